@@ -1,0 +1,20 @@
+// Message boxes that leave a trace in the installer log.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/plataforma.h"
+
+namespace quorva {
+
+inline constexpr std::string_view kTituloPrograma = "RadiruZizo Access";
+
+// Cuts a connection text, and everything after it, out of a text about to be logged.
+std::string semSegredoNoLog(std::string_view texto);
+
+// Logs "mensagem: <title> | <text without secrets, line feeds as ' / '>", then shows the box and
+// returns when the person closes it.
+void msgBox(Plataforma& plataforma, std::string_view titulo, std::string_view texto);
+
+}  // namespace quorva

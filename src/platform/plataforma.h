@@ -1,0 +1,29 @@
+// The platform facilities the core uses, bundled for the process and for tests.
+#pragma once
+
+#include <memory>
+
+#include "platform/caixa_mensagem.h"
+#include "platform/elevacao.h"
+#include "platform/processos.h"
+#include "platform/protecao.h"
+#include "platform/servico.h"
+#include "platform/sistema.h"
+
+namespace quorva {
+
+// References to one implementation of each facility. The process builds it once with
+// criarPlataforma(); tests put their doubles in instead.
+struct Plataforma {
+  Sistema& sistema;
+  Processos& processos;
+  Protecao& protecao;
+  ControleServico& servico;
+  Elevacao& elevacao;
+  CaixaMensagem& caixa;
+};
+
+// The real backend of this build (Linux/X11 or Windows). Lives until the process ends.
+Plataforma& plataformaDoSistema();
+
+}  // namespace quorva

@@ -1,0 +1,41 @@
+// Child processes: an argument vector run without a shell.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/resultado.h"
+
+namespace quorva {
+
+struct PedidoProcesso {
+  // argv[0] is the program; a name without a slash is looked up in PATH.
+  std::vector<std::string> argv;
+  // Text written to the child's standard input, which is then closed; without it the child
+  // reads from /dev/null (or NUL).
+  std::optional<std::string> entrada;
+  // The child is killed when it runs longer than this; zero means no limit.
+  std::chrono::milliseconds limite{0};
+  // Hidden window and no console (CREATE_NO_WINDOW) on Windows; ignored elsewhere.
+  bool oculto = true;
+};
+
+struct SaidaProcesso {
+  // Exit status; a child ended by a signal reports 128 + the signal number.
+  int codigo = -1;
+  // Standard output and standard error, interleaved as the child wrote them.
+  std::string saida;
+  bool tempoEsgotado = false;
+};
+
+class Processos {
+ public:
+  virtual ~Processos() = default;
+  // Runs the child and waits for it. Fails only when the child cannot be started; its exit status
+  // is in the result.
+  virtual Resultado<SaidaProcesso> executar(const PedidoProcesso& pedido) = 0;
+};
+
+}  // namespace quorva
