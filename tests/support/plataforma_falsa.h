@@ -1,0 +1,86 @@
+// Test doubles of the platform facilities: recorded calls and scripted answers.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/plataforma.h"
+
+namespace quorva::teste {
+
+struct SistemaFalso : Sistema {
+  VersaoSO v{VersaoSO::Familia::linux, 6, 1, 0};
+  bool admin = true;
+  std::string host = "PC-TESTE";
+  std::filesystem::path exe = "/opt/RadiruZizoAccess/quorva-agent";
+  std::filesystem::path temp = "/tmp";
+  std::map<std::string, std::string> env;
+
+  VersaoSO versao() override { return v; }
+  bool elevado() override { return admin; }
+  std::string nomeHost() override { return host; }
+  std::filesystem::path caminhoExecutavel() override { return exe; }
+  std::filesystem::path pastaTemporaria() override { return temp; }
+  std::optional<std::string> ambiente(const std::string& nome) override;
+};
+
+struct ProcessosFalsos : Processos {
+  std::mutex mu;
+  std::vector<std::vector<std::string>> chamadas;
+  SaidaProcesso resposta{0, "", false};
+  Resultado<SaidaProcesso> executar(const PedidoProcesso& p) override;
+};
+
+struct ProtecaoFalsa : Protecao {
+  std::vector<std::filesystem::path> protegidos;
+  Erro protegerSegredo(const std::filesystem::path& arquivo) override {
+    protegidos.push_back(arquivo);
+    return {};
+  }
+};
+
+struct ServicoFalso : ControleServico {
+  std::vector<std::string> passos;  // "parar", "iniciar", in order
+  Erro parar() override {
+    passos.emplace_back("parar");
+    return {};
+  }
+  Erro iniciar() override {
+    passos.emplace_back("iniciar");
+    return {};
+  }
+};
+
+struct ElevacaoFalsa : Elevacao {
+  std::vector<std::vector<std::string>> pedidos;
+  Erro falha;
+  Erro relancarComoAdmin(const std::vector<std::string>& argumentos) override {
+    pedidos.push_back(argumentos);
+    return falha;
+  }
+};
+
+struct CaixaFalsa : CaixaMensagem {
+  std::mutex mu;
+  std::vector<std::pair<std::string, std::string>> mostradas;  // title, text
+  void mostrar(const std::string& titulo, const std::string& texto) override;
+};
+
+// A complete fake platform whose installer-log folders are inside pasta.
+struct PlataformaFalsa {
+  explicit PlataformaFalsa(const std::filesystem::path& pasta);
+
+  SistemaFalso sistema;
+  ProcessosFalsos processos;
+  ProtecaoFalsa protecao;
+  ServicoFalso servico;
+  ElevacaoFalsa elevacao;
+  CaixaFalsa caixa;
+  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa};
+};
+
+}  // namespace quorva::teste
