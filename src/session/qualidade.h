@@ -1,23 +1,61 @@
-// The quality log, qualidade.log beside the executable: rotated at 256 KiB, one older generation,
-// files older than 7 days removed at first use.
+// The quality log, qualidade.log beside the executable: rotated at 256 KiB into one older
+// generation (qualidade.log.1); files older than 7 days are removed at first use.
+//
+// Every method may be called from any thread; muQualidade serialises writers, rotation included.
+// Nothing here ever reports a failure: a log that cannot be written is skipped and retried at the
+// next line.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 
+#include "core/descritor.h"
 #include "core/formato.h"
 
 namespace quorva {
 
-// The folder of qualidade.log; set once at start-up (exeDir) before the first line.
+inline constexpr std::uintmax_t limiteQualidadeBytes = 262144;
+inline constexpr std::chrono::seconds idadeMaximaQualidade{604800};
+
+// One quality log in one folder. The process uses a single instance (see logQ); tests make their own.
+class LogQualidade {
+ public:
+  explicit LogQualidade(std::filesystem::path pasta);
+  LogQualidade(const LogQualidade&) = delete;
+  LogQualidade& operator=(const LogQualidade&) = delete;
+
+  // Appends "YYYY-MM-DD HH:MM:SS texto\n" in one write.
+  void escrever(std::string_view texto) noexcept;
+
+ private:
+  void removerAntigos();
+  bool abrir();
+  bool rodar();
+
+  const std::filesystem::path pasta_;
+  std::mutex muQualidade_;
+  bool antigosRemovidos_ = false;  // the age limit applies once per instance
+  Descritor arquivo_;              // empty until opened, and after a failed reopen
+  std::uintmax_t tamanho_ = 0;     // bytes in the open file
+};
+
+// Sets the folder of the process-wide quality log (exeDir, at start-up). Lines logged before are
+// dropped. Setting it again starts a fresh log in the new folder.
 void definirPastaQualidade(std::filesystem::path pasta);
 
-// Appends "YYYY-MM-DD HH:MM:SS text\n". Never fails visibly.
-void logQLinha(std::string_view texto);
+// One line to the process-wide quality log.
+void logQLinha(std::string_view texto) noexcept;
 
 template <class... A>
-void logQ(std::string_view fmt, const A&... valores) {
-  logQLinha(formatar(fmt, valores...));
+void logQ(std::string_view fmt, const A&... valores) noexcept {
+  try {
+    logQLinha(formatar(fmt, valores...));
+  } catch (...) {
+    // A log line is never worth disturbing the caller.
+  }
 }
 
 }  // namespace quorva

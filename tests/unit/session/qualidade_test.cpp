@@ -1,0 +1,238 @@
+#include "session/qualidade.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/data_hora.h"
+#include "support/pasta_temporaria.h"
+
+namespace quorva {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+std::string ler(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void gravar(const fs::path& p, const std::string& conteudo) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << conteudo;
+}
+
+void envelhecer(const fs::path& p, int dias) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * dias));
+}
+
+std::vector<std::string> linhas(const std::string& texto) {
+  std::vector<std::string> v;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// The line must carry the stamp of the moment it was written; the clock may tick in between.
+void esperarLinha(const std::string& obtido, const std::string& antes, const std::string& depois,
+                  const std::string& texto) {
+  EXPECT_TRUE(obtido == antes + " " + texto + "\n" || obtido == depois + " " + texto + "\n") << obtido;
+}
+
+TEST(LogQualidade, LogQFormataEGravaUmaLinhaNaPastaDefinida) {
+  PastaTemporaria pasta;
+  definirPastaQualidade(pasta.caminho());
+  const auto antes = carimboLocal('-');
+  logQ("taxa de quadros %.1f -> %d%% (%s, %v)", 7.25, 5, "vp8", true);
+  const auto depois = carimboLocal('-');
+  esperarLinha(ler(pasta / "qualidade.log"), antes, depois, "taxa de quadros 7.2 -> 5% (vp8, true)");
+
+  struct stat st {};
+  ASSERT_EQ(::stat((pasta / "qualidade.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_TRUE(std::regex_match(antes, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << antes;
+  definirPastaQualidade(pasta / "ausente");
+}
+
+struct CasoTamanho {
+  std::uintmax_t tamanho;
+  bool roda;
+};
+
+class TamanhoQualidade : public ::testing::TestWithParam<CasoTamanho> {};
+
+TEST_P(TamanhoQualidade, RodaSomenteAcimaDoLimite) {
+  PastaTemporaria pasta;
+  const std::string antigo(GetParam().tamanho, 'x');
+  gravar(pasta / "qualidade.log", antigo);
+
+  LogQualidade log(pasta.caminho());
+  const auto antes = carimboLocal('-');
+  log.escrever("linha nova");
+  const auto depois = carimboLocal('-');
+
+  if (GetParam().roda) {
+    EXPECT_EQ(ler(pasta / "qualidade.log.1"), antigo);
+    esperarLinha(ler(pasta / "qualidade.log"), antes, depois, "linha nova");
+  } else {
+    EXPECT_FALSE(fs::exists(pasta / "qualidade.log.1"));
+    const auto atual = ler(pasta / "qualidade.log");
+    ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
+    esperarLinha(atual.substr(antigo.size()), antes, depois, "linha nova");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limite, TamanhoQualidade,
+                         ::testing::Values(CasoTamanho{262145, true}, CasoTamanho{262144, false},
+                                           CasoTamanho{0, false}));
+
+TEST(LogQualidade, ContaOsBytesQueEscreveERodaQuandoPassaDoLimite) {
+  PastaTemporaria pasta;
+  const std::string texto = "amostra";
+  const auto tamanhoLinha = carimboLocal('-').size() + 1 + texto.size() + 1;
+  // After one more line the file holds exactly one byte over the limit.
+  const std::string antigo(limiteQualidadeBytes + 1 - tamanhoLinha, 'x');
+  gravar(pasta / "qualidade.log", antigo);
+
+  LogQualidade log(pasta.caminho());
+  log.escrever(texto);
+  EXPECT_FALSE(fs::exists(pasta / "qualidade.log.1"));
+  ASSERT_EQ(fs::file_size(pasta / "qualidade.log"), limiteQualidadeBytes + 1);
+
+  log.escrever("seguinte");
+  EXPECT_EQ(fs::file_size(pasta / "qualidade.log.1"), limiteQualidadeBytes + 1);
+  const auto novas = linhas(ler(pasta / "qualidade.log"));
+  ASSERT_EQ(novas.size(), 1u);
+  EXPECT_TRUE(novas[0].ends_with(" seguinte")) << novas[0];
+}
+
+TEST(LogQualidade, RodarSubstituiAGeracaoAnterior) {
+  PastaTemporaria pasta;
+  gravar(pasta / "qualidade.log.1", "geracao velha\n");
+  const std::string antigo(limiteQualidadeBytes + 10, 'y');
+  gravar(pasta / "qualidade.log", antigo);
+
+  LogQualidade log(pasta.caminho());
+  log.escrever("depois");
+  EXPECT_EQ(ler(pasta / "qualidade.log.1"), antigo);
+}
+
+struct CasoIdade {
+  const char* nome;
+  int dias;
+  bool removido;
+};
+
+class IdadeQualidade : public ::testing::TestWithParam<CasoIdade> {};
+
+TEST_P(IdadeQualidade, ArquivosComMaisDeSeteDiasSaemAntesDaPrimeiraLinha) {
+  const auto& caso = GetParam();
+  PastaTemporaria pasta;
+  const std::string antigo = "2020-01-01 00:00:00 antigo\n";
+  gravar(pasta / caso.nome, antigo);
+  envelhecer(pasta / caso.nome, caso.dias);
+
+  LogQualidade log(pasta.caminho());
+  log.escrever("primeira");
+
+  const std::string nome = caso.nome;
+  const auto atual = linhas(ler(pasta / "qualidade.log"));
+  ASSERT_FALSE(atual.empty());
+  EXPECT_TRUE(atual.back().ends_with(" primeira"));
+  if (nome == "qualidade.log") {
+    EXPECT_EQ(atual.size(), caso.removido ? 1u : 2u);
+  } else {
+    EXPECT_EQ(atual.size(), 1u);
+    EXPECT_EQ(fs::exists(pasta / caso.nome), !caso.removido);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeteDias, IdadeQualidade,
+                         ::testing::Values(CasoIdade{"qualidade.log.1", 8, true},
+                                           CasoIdade{"qualidade.log.1", 6, false},
+                                           CasoIdade{"qualidade.log", 8, true},
+                                           CasoIdade{"qualidade.log", 6, false}));
+
+TEST(LogQualidade, IdadeSoEhVerificadaNoPrimeiroUso) {
+  PastaTemporaria pasta;
+  LogQualidade log(pasta.caminho());
+  log.escrever("primeira");
+  gravar(pasta / "qualidade.log.1", "velho\n");
+  envelhecer(pasta / "qualidade.log.1", 8);
+  log.escrever("segunda");
+  EXPECT_TRUE(fs::exists(pasta / "qualidade.log.1"));
+  EXPECT_EQ(linhas(ler(pasta / "qualidade.log")).size(), 2u);
+}
+
+TEST(LogQualidade, PastaSemEscritaRetornaEmSilencioETentaDeNovo) {
+  PastaTemporaria pasta;
+  gravar(pasta / "arquivo", "não é pasta");
+  const fs::path inexistente = pasta / "nao-existe";
+  for (const fs::path& destino : {inexistente, pasta / "arquivo" / "sub"}) {
+    LogQualidade log(destino);
+    for (int i = 0; i < 3; ++i) log.escrever("nada");
+  }
+  EXPECT_FALSE(fs::exists(inexistente));
+  EXPECT_EQ(ler(pasta / "arquivo"), "não é pasta");
+
+  // Once the folder appears, the next line goes through.
+  LogQualidade log(inexistente);
+  log.escrever("perdida");
+  fs::create_directory(inexistente);
+  log.escrever("gravada");
+  const auto atual = linhas(ler(inexistente / "qualidade.log"));
+  ASSERT_EQ(atual.size(), 1u);
+  EXPECT_TRUE(atual[0].ends_with(" gravada"));
+}
+
+TEST(LogQualidade, EscritoresConcorrentesGravamLinhasInteiras) {
+  PastaTemporaria pasta;
+  // Start near the limit so that one rotation happens while the threads write.
+  std::string previo;
+  int previas = 0;
+  while (previo.size() < 200000) previo += "2020-01-01 00:00:00 previa " + std::to_string(previas++) + "\n";
+  gravar(pasta / "qualidade.log", previo);
+
+  constexpr int fios = 8;
+  constexpr int porFio = 400;
+  LogQualidade log(pasta.caminho());
+  {
+    std::vector<std::jthread> grupo;
+    for (int t = 0; t < fios; ++t) {
+      grupo.emplace_back([&log, t] {
+        for (int i = 0; i < porFio; ++i) log.escrever(formatar("fio=%d linha=%d", t, i));
+      });
+    }
+  }
+
+  ASSERT_TRUE(fs::exists(pasta / "qualidade.log.1"));
+  const std::regex forma(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} (previa \d+|fio=\d+ linha=\d+))");
+  std::set<std::string> vistas;
+  int contadasPrevias = 0;
+  for (const char* nome : {"qualidade.log.1", "qualidade.log"}) {
+    for (const auto& l : linhas(ler(pasta / nome))) {
+      ASSERT_TRUE(std::regex_match(l, forma)) << l;
+      if (l.find(" previa ") != std::string::npos) {
+        ++contadasPrevias;
+      } else {
+        EXPECT_TRUE(vistas.insert(l.substr(20)).second) << l;
+      }
+    }
+  }
+  EXPECT_EQ(contadasPrevias, previas);
+  EXPECT_EQ(vistas.size(), static_cast<std::size_t>(fios * porFio));
+}
+
+}  // namespace
+}  // namespace quorva
