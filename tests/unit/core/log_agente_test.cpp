@@ -1,0 +1,126 @@
+#include "core/log_agente.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "core/data_hora.h"
+#include "core/registro.h"
+#include "support/pasta_temporaria.h"
+
+namespace quorva {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+std::string ler(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void gravar(const fs::path& p, const std::string& conteudo) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << conteudo;
+}
+
+unsigned modo(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// These tests move the process log; it goes back to standard error afterwards.
+class LogAgente : public ::testing::Test {
+ protected:
+  void TearDown() override { direcionarLog(STDERR_FILENO); }
+  PastaTemporaria pasta;
+};
+
+// The line must carry the stamp of the moment it was written; the clock may tick in between.
+void esperarLinha(const std::string& obtido, const std::string& prefixo, const std::string& antes,
+                  const std::string& depois, const std::string& texto) {
+  EXPECT_TRUE(obtido == prefixo + antes + " " + texto + "\n" || obtido == prefixo + depois + " " + texto + "\n")
+      << obtido;
+  const std::regex forma(prefixo + R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} .*\n)");
+  EXPECT_TRUE(std::regex_match(obtido, forma)) << obtido;
+}
+
+struct CasoTamanho {
+  std::uintmax_t tamanho;
+  bool esvaziado;
+};
+
+class TamanhoLogAgente : public LogAgente, public ::testing::WithParamInterface<CasoTamanho> {};
+
+TEST_P(TamanhoLogAgente, EsvaziadoSomenteAcimaDeUmMiB) {
+  const std::string antigo(GetParam().tamanho, 'x');
+  gravar(pasta / "agent.log", antigo);
+
+  ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
+  const auto antes = carimboLocal('/');
+  logar("agente iniciado:", "PC1", "0123456789abcdef");
+  const auto depois = carimboLocal('/');
+
+  auto atual = ler(pasta / "agent.log");
+  if (!GetParam().esvaziado) {
+    ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
+    atual = atual.substr(antigo.size());
+  }
+  esperarLinha(atual, "", antes, depois, "agente iniciado: PC1 0123456789abcdef");
+  EXPECT_FALSE(fs::exists(pasta / "agent.log.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limite, TamanhoLogAgente,
+                         ::testing::Values(CasoTamanho{1048577, true}, CasoTamanho{1048576, false},
+                                           CasoTamanho{0, false}));
+
+TEST_F(LogAgente, FormaDasLinhasComEsemPrefixo) {
+  ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
+  EXPECT_EQ(modo(pasta / "agent.log"), 0644u);
+
+  const auto antes = carimboLocal('/');
+  logLinhaComPrefixo("mqtt ", "conexão recusada");
+  const auto depois = carimboLocal('/');
+  esperarLinha(ler(pasta / "agent.log"), "mqtt ", antes, depois, "conexão recusada");
+}
+
+TEST_F(LogAgente, ArquivoExistenteComModoAmploFicaSemEscritaDeOutros) {
+  for (const bool grande : {false, true}) {
+    gravar(pasta / "agent.log", std::string(grande ? limiteLogAgenteBytes + 1 : 10, 'x'));
+    ASSERT_EQ(::chmod((pasta / "agent.log").c_str(), 0666), 0);
+    ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
+    EXPECT_EQ(modo(pasta / "agent.log"), 0644u) << grande;
+  }
+}
+
+TEST_F(LogAgente, SemArquivoOLogFicaOndeEstava) {
+  ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
+  const auto erro = abrirLogAgente(pasta / "nao-existe");
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_NE(erro->texto.find("nao-existe/agent.log"), std::string::npos) << erro->texto;
+
+  logar("ainda", "aqui");
+  EXPECT_TRUE(ler(pasta / "agent.log").ends_with(" ainda aqui\n"));
+}
+
+TEST_F(LogAgente, LogDoServicoNuncaEhEsvaziado) {
+  const std::string antigo(limiteLogAgenteBytes + 1, 'x');
+  gravar(pasta / "service.log", antigo);
+  ASSERT_EQ(abrirLogServico(pasta.caminho()), Erro{});
+  logar("svc.Run:", "falhou");
+  const auto atual = ler(pasta / "service.log");
+  ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
+  EXPECT_TRUE(atual.ends_with(" svc.Run: falhou\n"));
+}
+
+}  // namespace
+}  // namespace quorva
