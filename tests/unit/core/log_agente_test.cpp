@@ -58,6 +58,7 @@ struct CasoTamanho {
   std::uintmax_t tamanho;
   bool esvaziado;
 };
+std::ostream& operator<<(std::ostream& os, const CasoTamanho& c) { return os << c.tamanho << " bytes"; }
 
 class TamanhoLogAgente : public LogAgente, public ::testing::WithParamInterface<CasoTamanho> {};
 

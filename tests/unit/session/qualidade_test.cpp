@@ -69,6 +69,7 @@ struct CasoTamanho {
   std::uintmax_t tamanho;
   bool roda;
 };
+std::ostream& operator<<(std::ostream& os, const CasoTamanho& c) { return os << c.tamanho << " bytes"; }
 
 class TamanhoQualidade : public ::testing::TestWithParam<CasoTamanho> {};
 
@@ -133,6 +134,7 @@ struct CasoIdade {
   int dias;
   bool removido;
 };
+std::ostream& operator<<(std::ostream& os, const CasoIdade& c) { return os << c.nome << " de " << c.dias << " dias"; }
 
 class IdadeQualidade : public ::testing::TestWithParam<CasoIdade> {};
 

@@ -1,0 +1,190 @@
+#include "signal/gravador_status.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pasta_temporaria.h"
+
+namespace quorva {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+std::string ler(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void gravarTexto(const fs::path& p, const std::string& conteudo) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << conteudo;
+}
+
+unsigned modo(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+Status status(std::string nome, std::int64_t sessoes) {
+  Status s;
+  s.Name = std::move(nome);
+  s.ID = "0123456789abcdef";
+  s.Brokers = 2;
+  s.Sessions = sessoes;
+  s.Updated = 1765000000;
+  return s;
+}
+
+// Sets the process umask for one test and puts the old one back.
+class Umask {
+ public:
+  explicit Umask(mode_t m) : antigo_(::umask(m)) {}
+  ~Umask() { ::umask(antigo_); }
+
+ private:
+  mode_t antigo_;
+};
+
+TEST(GravadorStatus, GravaOJsonExatoComModo0644SemSobrarTemporario) {
+  PastaTemporaria pasta;
+  Umask umask(077);
+  GravadorStatus gravador(pasta.caminho());
+  const auto s = status("PC1", 1);
+  ASSERT_EQ(gravador.gravar(s), Erro{});
+  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s));
+  EXPECT_EQ(modo(pasta / "status.json"), 0644u);
+  EXPECT_FALSE(fs::exists(pasta / "status.json.tmp"));
+  EXPECT_EQ(gravador.arquivo(), pasta / "status.json");
+
+  // A leftover temporary file from an interrupted write does not get in the way.
+  gravarTexto(pasta / "status.json.tmp", "restos de uma gravação interrompida, bem mais longos que o json");
+  const auto s2 = status("PC1", 0);
+  ASSERT_EQ(gravador.gravar(s2), Erro{});
+  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s2));
+}
+
+TEST(GravadorStatus, FalhaNoTemporarioMantemOConteudoAnterior) {
+  PastaTemporaria pasta;
+  GravadorStatus gravador(pasta.caminho());
+  const auto anterior = status("PC1", 1);
+  ASSERT_EQ(gravador.gravar(anterior), Erro{});
+
+  // A non-empty folder under the temporary name can be neither removed nor written.
+  fs::create_directory(pasta / "status.json.tmp");
+  gravarTexto(pasta / "status.json.tmp" / "dentro", "x");
+  const auto erro = gravador.gravar(status("PC1", 0));
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_NE(erro->texto.find("status.json.tmp"), std::string::npos) << erro->texto;
+  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(anterior));
+}
+
+TEST(GravadorStatus, FalhaNaRenomeacaoEhRelatadaSemEstragarNada) {
+  PastaTemporaria pasta;
+  GravadorStatus gravador(pasta.caminho());
+  fs::create_directory(pasta / "status.json");
+  gravarTexto(pasta / "status.json" / "dentro", "x");
+  const auto erro = gravador.gravar(status("PC1", 0));
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_EQ(ler(pasta / "status.json" / "dentro"), "x");
+}
+
+TEST(GravadorStatus, LinksPlantadosPorUsuariosNaoDesviamAGravacao) {
+  for (const char* nome : {"status.json.tmp", "status.json"}) {
+    PastaTemporaria pasta;
+    gravarTexto(pasta / "alvo", "intacto");
+    fs::create_symlink(pasta / "alvo", pasta / nome);
+
+    GravadorStatus gravador(pasta.caminho());
+    const auto s = status("PC1", 1);
+    ASSERT_EQ(gravador.gravar(s), Erro{}) << nome;
+    EXPECT_EQ(ler(pasta / "alvo"), "intacto") << nome;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(pasta / "status.json"))) << nome;
+    EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s)) << nome;
+  }
+}
+
+TEST(GravadorStatus, LeitoresNuncaVeemArquivoPelaMetade) {
+  PastaTemporaria pasta;
+  GravadorStatus gravador(pasta.caminho());
+  // Contents of very different lengths make a partial file easy to recognise.
+  const std::vector<Status> versoes = {status("curto", 0), status(std::string(30000, 'L'), 3)};
+  std::vector<std::string> validos;
+  for (const auto& v : versoes) validos.push_back(jsonStatus(v));
+  ASSERT_EQ(gravador.gravar(versoes[0]), Erro{});
+
+  std::atomic<bool> fim{false};
+  std::atomic<int> leituras{0};
+  std::vector<std::string> erradas;
+  std::jthread leitor([&] {
+    while (!fim.load()) {
+      const auto visto = ler(pasta / "status.json");
+      if (visto != validos[0] && visto != validos[1]) erradas.push_back(visto.substr(0, 80));
+      leituras.fetch_add(1);
+    }
+  });
+  {
+    std::vector<std::jthread> escritores;
+    for (int e = 0; e < 2; ++e) {
+      escritores.emplace_back([&, e] {
+        for (int i = 0; i < 200; ++i) ASSERT_EQ(gravador.gravar(versoes[(i + e) % 2]), Erro{});
+      });
+    }
+  }
+  fim = true;
+  leitor.join();
+  EXPECT_TRUE(erradas.empty()) << erradas.size() << " leituras parciais, a primeira: " << erradas.front();
+  EXPECT_GT(leituras.load(), 0);
+}
+
+// Records what the status writer asked of the platform.
+class PastaCompartilhadaGravada : public PastaCompartilhada {
+ public:
+  Erro abrirAosUsuarios(const fs::path& pasta) override {
+    pedidas.push_back(pasta);
+    return resposta;
+  }
+  std::vector<fs::path> pedidas;
+  Erro resposta;
+};
+
+TEST(PrepararPastaDados, CriaAncestraisEm0755EAbreAPastaAosUsuarios) {
+  PastaTemporaria pasta;
+  Umask umask(022);
+  const auto dados = pasta / "ProgramData" / "sub" / "RadiruZizoAccess";
+  PastaCompartilhadaGravada compartilhada;
+  ASSERT_EQ(prepararPastaDados(dados, compartilhada), Erro{});
+  for (const auto& p : {pasta / "ProgramData", pasta / "ProgramData" / "sub", dados}) {
+    EXPECT_TRUE(fs::is_directory(p)) << p;
+    EXPECT_EQ(modo(p), 0755u) << p;
+  }
+  EXPECT_EQ(compartilhada.pedidas, std::vector<fs::path>{dados});
+
+  // Again on the existing folder: nothing to create, the folder is opened again.
+  compartilhada.resposta = falhou("icacls saiu com 5");
+  EXPECT_EQ(prepararPastaDados(dados, compartilhada), falhou("icacls saiu com 5"));
+  EXPECT_EQ(compartilhada.pedidas.size(), 2u);
+}
+
+TEST(PrepararPastaDados, AncestralQueEhArquivoFalhaSemAbrirNada) {
+  PastaTemporaria pasta;
+  gravarTexto(pasta / "ProgramData", "arquivo");
+  PastaCompartilhadaGravada compartilhada;
+  const auto erro = prepararPastaDados(pasta / "ProgramData" / "RadiruZizoAccess", compartilhada);
+  ASSERT_TRUE(erro.has_value());
+  EXPECT_TRUE(compartilhada.pedidas.empty());
+}
+
+}  // namespace
+}  // namespace quorva
