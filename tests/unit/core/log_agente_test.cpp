@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "core/data_hora.h"
 #include "core/registro.h"
+#include "support/carimbo.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -50,8 +50,8 @@ void esperarLinha(const std::string& obtido, const std::string& prefixo, const s
                   const std::string& depois, const std::string& texto) {
   EXPECT_TRUE(obtido == prefixo + antes + " " + texto + "\n" || obtido == prefixo + depois + " " + texto + "\n")
       << obtido;
-  const std::regex forma(prefixo + R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} .*\n)");
-  EXPECT_TRUE(std::regex_match(obtido, forma)) << obtido;
+  ASSERT_GT(obtido.size(), prefixo.size() + 20);
+  EXPECT_TRUE(teste::temFormaDeCarimbo(std::string_view(obtido).substr(prefixo.size(), 19), '/')) << obtido;
 }
 
 struct CasoTamanho {

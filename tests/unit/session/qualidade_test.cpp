@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/data_hora.h"
+#include "support/carimbo.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -61,7 +62,7 @@ TEST(LogQualidade, LogQFormataEGravaUmaLinhaNaPastaDefinida) {
   struct stat st {};
   ASSERT_EQ(::stat((pasta / "qualidade.log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_TRUE(std::regex_match(antes, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << antes;
+  EXPECT_TRUE(teste::temFormaDeCarimbo(antes, '-')) << antes;
   definirPastaQualidade(pasta / "ausente");
 }
 
@@ -219,16 +220,20 @@ TEST(LogQualidade, EscritoresConcorrentesGravamLinhasInteiras) {
   }
 
   ASSERT_TRUE(fs::exists(pasta / "qualidade.log.1"));
-  const std::regex forma(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} (previa \d+|fio=\d+ linha=\d+))");
   std::set<std::string> vistas;
   int contadasPrevias = 0;
   for (const char* nome : {"qualidade.log.1", "qualidade.log"}) {
     for (const auto& l : linhas(ler(pasta / nome))) {
-      ASSERT_TRUE(std::regex_match(l, forma)) << l;
-      if (l.find(" previa ") != std::string::npos) {
+      ASSERT_TRUE(l.size() > 20 && teste::temFormaDeCarimbo(l.substr(0, 19), '-') && l[19] == ' ') << l;
+      const auto texto = l.substr(20);
+      int a = 0, b = 0;
+      if (std::sscanf(texto.c_str(), "previa %d", &a) == 1 && texto == formatar("previa %d", a)) {
         ++contadasPrevias;
       } else {
-        EXPECT_TRUE(vistas.insert(l.substr(20)).second) << l;
+        ASSERT_TRUE(std::sscanf(texto.c_str(), "fio=%d linha=%d", &a, &b) == 2 &&
+                    texto == formatar("fio=%d linha=%d", a, b))
+            << l;
+        EXPECT_TRUE(vistas.insert(texto).second) << l;
       }
     }
   }

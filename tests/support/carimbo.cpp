@@ -1,0 +1,24 @@
+#include "support/carimbo.h"
+
+namespace quorva::teste {
+
+bool temFormaDeCarimbo(std::string_view texto, char separadorData) {
+  constexpr std::string_view modelo = "DDDD?DD?DD DD:DD:DD";
+  if (texto.size() != modelo.size()) return false;
+  for (std::size_t i = 0; i < modelo.size(); ++i) {
+    const char c = texto[i];
+    switch (modelo[i]) {
+      case 'D':
+        if (c < '0' || c > '9') return false;
+        break;
+      case '?':
+        if (c != separadorData) return false;
+        break;
+      default:
+        if (c != modelo[i]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quorva::teste
