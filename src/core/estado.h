@@ -2,7 +2,6 @@
 // password changes. One instance lives for the whole agent process.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "core/config.h"
 #include "core/resultado.h"
+#include "core/valor_trocavel.h"
 #include "platform/protecao.h"
 
 namespace quorva {
@@ -31,10 +31,10 @@ class EstadoAgente {
   Config configAtual() const;
   void definirConfig(Config c);
 
-  // The password hash in force, replaced as a whole and read without a lock: a reader sees the old
+  // The password hash in force, replaced as a whole and read without muEstado: a reader sees the old
   // or the new hash, never a mixture. Empty until set, and an empty hash matches nothing.
-  std::shared_ptr<const std::string> senhaEmVigor() const { return senha_.load(); }
-  void definirSenhaEmVigor(std::string hash) { senha_.store(std::make_shared<const std::string>(std::move(hash))); }
+  std::shared_ptr<const std::string> senhaEmVigor() const { return senha_.ler(); }
+  void definirSenhaEmVigor(std::string hash) { senha_.trocar(std::make_shared<const std::string>(std::move(hash))); }
   // Whether hashPW(id, senha) equals the hash in force (constant-time comparison). Hashes outside
   // every lock.
   bool confereSenha(std::string_view id, std::string_view senha) const;
@@ -57,7 +57,7 @@ class EstadoAgente {
   mutable std::mutex muEstado_;
   Config config_;                       // muEstado_
   std::vector<std::string> historico_;  // muEstado_
-  std::atomic<std::shared_ptr<const std::string>> senha_{std::make_shared<const std::string>()};
+  ValorTrocavel<std::string> senha_{std::make_shared<const std::string>()};
 };
 
 // A password change asked for by the technician: checks the current password against the hash in

@@ -11,6 +11,8 @@ struct Caso {
   std::size_t tamanhoJson;  // bytes of {"id":...,"key":...,"n":...}
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << "key \"" << c.key << "\""; }
+
 class ConnString : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(ConnString, PrefixoEBase64UrlDoObjetoCompacto) {

@@ -70,11 +70,11 @@ TEST(EstadoAgente, LeitoresVeemUmHashInteiroEnquantoEleTroca) {
       }
     });
   }
-  for (int i = 0; i < 20000; ++i) estado.definirSenhaEmVigor(i % 2 ? a : b);
+  // Keep replacing until the readers have read plenty of times during the replacements.
+  for (int i = 0; leituras.load() < 20000; ++i) estado.definirSenhaEmVigor(i % 2 ? a : b);
   parar = true;
   leitores.clear();
   EXPECT_EQ(misturas.load(), 0);
-  EXPECT_GT(leituras.load(), 0);
 }
 
 class TrocarSenha : public ::testing::Test {

@@ -18,6 +18,8 @@ struct Vetor {
 //   openssl kdf -keylen 32 -kdfopt digest:SHA256 -kdfopt pass:senha-de-teste
 //     -kdfopt salt:qrv-pw:0123456789abcdef -kdfopt iter:100000 PBKDF2
 // and cross-checked with Python's hashlib.pbkdf2_hmac("sha256", ...).
+void PrintTo(const Vetor& v, std::ostream* os) { *os << v.id << " / \"" << v.senha << "\""; }
+
 class HashPW : public ::testing::TestWithParam<Vetor> {};
 
 TEST_P(HashPW, ConfereComReferenciaIndependente) {
@@ -52,6 +54,8 @@ struct Regra {
   std::string senha;
   Erro esperado;
 };
+
+void PrintTo(const Regra& r, std::ostream* os) { *os << r.nome << " \"" << r.senha << "\""; }
 
 class ValidarSenhaNova : public ::testing::TestWithParam<Regra> {};
 

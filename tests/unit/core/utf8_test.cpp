@@ -12,6 +12,11 @@ struct Caso {
   bool valido;
 };
 
+void PrintTo(const Caso& c, std::ostream* os) {
+  *os << std::hex;
+  for (unsigned char b : c.texto) *os << "\\x" << static_cast<unsigned>(b);
+}
+
 class LerCodePoint : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(LerCodePoint, PrimeiroCodePoint) {
