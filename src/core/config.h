@@ -2,12 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "core/resultado.h"
 #include "platform/protecao.h"
 
 namespace quorva {
+
+inline constexpr std::string_view kArquivoConfig = "config.json";
 
 struct Config {
   std::string ID;    // "id": 16 lowercase hex characters
@@ -17,16 +20,20 @@ struct Config {
   bool operator==(const Config&) const = default;
 };
 
-// Reads <pasta>/config.json. A missing or unreadable file, malformed JSON or a member of the wrong
-// type is an error; unknown members are ignored, absent ones stay empty.
+// Never prints Key: test failures and logs must not carry the secret.
+std::ostream& operator<<(std::ostream& os, const Config& c);
+
+// Reads <pasta>/config.json. A missing or unreadable file, malformed JSON, a value that is not an
+// object or a member of the wrong type is an error; unknown members are ignored, absent or null ones
+// stay empty.
 Resultado<Config> loadConfig(const std::filesystem::path& pasta);
 
-// Serialises the record with two-space indentation, keys id, key, name, pw (pw left out when empty),
-// no final line feed.
+// The file's text: two-space indentation, keys id, key, name, pw (pw left out when empty), no final
+// line feed. Bytes that are not valid UTF-8 become U+FFFD.
 std::string serializarConfig(const Config& c);
 
-// Writes <pasta>/config.json (mode 0600), replacing its content, then protects it; the outcome of the
-// protection is not reported.
+// Replaces <pasta>/config.json with the serialised record (mode 0600, never readable by others even
+// for a moment), then asks protecao to restrict it; the outcome of that is not reported.
 Erro gravarConfig(const std::filesystem::path& pasta, const Config& c, Protecao& protecao);
 
 }  // namespace quorva

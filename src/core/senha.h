@@ -8,13 +8,18 @@
 
 namespace quorva {
 
-// PBKDF2-HMAC-SHA256, 100000 iterations, salt = the fixed 7-character prefix + ID; 64 lowercase hex.
+inline constexpr int kIteracoesSenha = 100000;
+
+// PBKDF2-HMAC-SHA256 of the password's bytes, 100000 iterations, salt = kPrefixoSalSenha followed by
+// the ID's bytes, 32 bytes given as 64 lowercase hex characters. Costs tens of milliseconds: call it
+// outside locks. Throws std::bad_alloc only when the crypto library cannot allocate.
 std::string hashPW(std::string_view id, std::string_view senha);
 
 // Equal length and equal bytes; examines every byte even after a difference.
 bool hashesIguais(std::string_view a, std::string_view b);
 
-// Empty when the password may be used; otherwise the reason, as the panel and the user see it.
+// Empty when the password may be used as a new access password; otherwise the reason, as the panel
+// and the user see it.
 Erro validarSenhaNova(std::string_view senha);
 
 }  // namespace quorva

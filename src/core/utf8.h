@@ -1,0 +1,25 @@
+// UTF-8 text as code points, with invalid bytes taken one at a time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace quorva {
+
+struct CodePoint {
+  char32_t valor = 0;        // U+FFFD for an invalid byte
+  std::size_t tamanho = 0;   // bytes taken: 1 to 4
+  bool valido = false;
+};
+
+// The code point that starts at pos (pos < s.size()). Overlong forms, surrogates, values above
+// U+10FFFF and cut sequences are invalid and take exactly one byte.
+CodePoint lerCodePoint(std::string_view s, std::size_t pos);
+
+// Number of code points, counting each invalid byte as one.
+std::size_t contarCodePoints(std::string_view s);
+
+// White space as Unicode defines it (the White_Space property).
+bool ehEspacoUnicode(char32_t c);
+
+}  // namespace quorva
