@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/linux/descritor.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -90,22 +96,23 @@ TEST(Processos, FilhoQueNaoLeAEntradaNaoDerrubaOProcesso) {
   EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
 }
 
-bool processoVivo(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string linha;
-  if (!std::getline(f, linha)) return false;
-  const auto fecha = linha.rfind(')');
-  return fecha != std::string::npos && fecha + 2 < linha.size() && linha[fecha + 2] != 'Z';
+// A killed process needs a moment to die; its pidfd becomes readable when it has.
+bool terminaDentroDe(pid_t pid, std::chrono::milliseconds prazo) {
+  Descritor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidfd) return errno == ESRCH;
+  pollfd p{pidfd.get(), POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(prazo.count())) == 1;
 }
 
 TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
   const auto inicio = std::chrono::steady_clock::now();
-  const auto s = rodar({"sh", "-c", "sleep 60 & echo $!; wait"}, std::nullopt, 300ms);
+  const auto s = rodar({"sh", "-c", "sleep 60 & echo $!; wait"}, std::nullopt, 2s);
   EXPECT_TRUE(s.tempoEsgotado);
   EXPECT_EQ(s.codigo, 128 + SIGKILL);
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, 30s);
+  ASSERT_FALSE(s.saida.empty()) << "o neto não chegou a ser iniciado dentro do limite";
   const pid_t neto = std::stoi(s.saida);
-  EXPECT_FALSE(processoVivo(neto)) << "o processo " << neto << " sobreviveu ao limite";
+  EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
 }
 
 TEST(Processos, DentroDoLimiteNaoEsgota) {
