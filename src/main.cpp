@@ -1,6 +1,12 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-  std::fputs("quorva-agent: nenhum papel disponível nesta versão\n", stderr);
-  return 2;
+#include "core/falha_fatal.h"
+#include "core/programa.h"
+#include "platform/plataforma.h"
+
+int main(int argc, char** argv) {
+  quorva::Plataforma& plataforma = quorva::plataformaDoSistema();
+  quorva::instalarTratarFalhaFatal(plataforma);
+  return quorva::executarPrograma(plataforma, std::vector<std::string>(argv, argv + argc));
 }

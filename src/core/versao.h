@@ -1,10 +1,10 @@
-// The version of this build, as the agent reports it.
+// The version of this build, as logs, windows, the status file and update checks show it.
 #pragma once
 
 #include <string_view>
 
 namespace quorva {
 
-inline constexpr std::string_view versaoAgente = "1.8.8";
+inline constexpr std::string_view kVersao = "1.8.8";
 
 }  // namespace quorva

@@ -19,7 +19,7 @@ inline constexpr std::size_t maxHistorico = 8;
 struct Status {
   std::string Name;                  // "name": Name of the configuration in force
   std::string ID;                    // "id"
-  std::string Version{versaoAgente};  // "version"
+  std::string Version{kVersao};  // "version"
   std::int64_t Brokers = 0;          // "brokers": broker connections open now
   std::int64_t Sessions = 0;         // "sessions": live sessions with an open channel
   std::vector<std::string> History;  // "history": newest first; null when empty

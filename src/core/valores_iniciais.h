@@ -1,0 +1,35 @@
+// The process-wide values every role shares, created before the command line is looked at.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <semaphore>
+
+#include "core/fila.h"
+#include "platform/sistema.h"
+
+namespace quorva {
+
+inline constexpr std::size_t kCapacidadeFilaMesa = 16;
+inline constexpr std::ptrdiff_t kVagasMensagens = 8;
+inline constexpr std::int32_t kFpsVideoInicial = 15;
+
+// Built once by the main flow and passed to the role it runs; lives until the process ends.
+// Destroying it stops the desktop task (after the work in hand).
+struct ValoresIniciais {
+  explicit ValoresIniciais(Sistema& sistema);
+  ValoresIniciais(const ValoresIniciais&) = delete;
+  ValoresIniciais& operator=(const ValoresIniciais&) = delete;
+
+  // Work for the desktop task, one closure at a time; its worker is running from the start.
+  FilaTrabalho filaMesa{kCapacidadeFilaMesa};
+  // Incoming broker messages handled at once.
+  std::counting_semaphore<kVagasMensagens> vagasMensagens{kVagasMensagens};
+  // The data folder (path only; the status writer creates it).
+  const std::filesystem::path pastaDados;
+  // Video frame rate, read and set lock-free by the encoder and rate control.
+  std::atomic<std::int32_t> fpsVideo{kFpsVideoInicial};
+};
+
+}  // namespace quorva

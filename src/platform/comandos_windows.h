@@ -1,0 +1,30 @@
+// Argument vectors of the Windows tools the agent runs, and the parameter text of an elevated
+// relaunch. Plain string work, built and tested on every platform; the Windows backend runs them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorva {
+
+inline constexpr std::string_view kNomeServicoWindows = "RadiruZizoAccess";
+
+// icacls <file> /inheritance:r /grant:r *S-1-5-32-544:F /grant:r *S-1-5-18:F
+// Drops inherited rights and leaves full control to Administrators and SYSTEM only.
+std::vector<std::string> comandoIcaclsSegredo(const std::string& arquivo);
+
+// icacls <folder> /grant *S-1-5-32-545:(OI)(CI)M
+// Users may modify the data folder, inherited by what is created in it.
+std::vector<std::string> comandoIcaclsPastaDados(const std::string& pasta);
+
+// sc stop RadiruZizoAccess / sc start RadiruZizoAccess
+std::vector<std::string> comandoScParar();
+std::vector<std::string> comandoScIniciar();
+
+// The lpParameters text of ShellExecuteW "runas": every argument after the program name in double
+// quotes, joined by single spaces. Quotes and the backslashes before them are escaped the way the
+// C runtime splits a command line, so the elevated copy receives exactly these arguments.
+std::string parametrosRunas(const std::vector<std::string>& argumentos);
+
+}  // namespace quorva

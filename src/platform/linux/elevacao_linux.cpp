@@ -1,0 +1,25 @@
+#include "platform/linux/elevacao_linux.h"
+
+#include "platform/linux/erro_padrao.h"
+#include "platform/linux/saida_ferramenta.h"
+
+namespace quorva {
+
+Erro ElevacaoLinux::relancarComoAdmin(const std::vector<std::string>& argumentos) {
+  const auto exe = sistema_.caminhoExecutavel();
+  if (exe.empty()) return falhou("não consegui descobrir o caminho deste programa");
+  PedidoProcesso pedido;
+  pedido.argv = {"pkexec", exe.string()};
+  pedido.argv.insert(pedido.argv.end(), argumentos.begin(), argumentos.end());
+  auto r = processos_.executar(pedido);
+  if (!r) return falhou("pkexec não está disponível (" + r.falha().texto + ")");
+  if (r->codigo == 126) return falhou(comSaidaDaFerramenta("autorização negada ou cancelada no pkexec", r->saida));
+  if (r->codigo == 127) {
+    return falhou(comSaidaDaFerramenta(
+        "pkexec não encontrou um agente de autenticação ou não conseguiu iniciar o programa", r->saida));
+  }
+  escreverErroPadrao(r->saida);
+  return {};
+}
+
+}  // namespace quorva

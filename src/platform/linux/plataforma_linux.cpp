@@ -1,0 +1,22 @@
+#include "platform/linux/caixa_mensagem_linux.h"
+#include "platform/linux/elevacao_linux.h"
+#include "platform/linux/processos_linux.h"
+#include "platform/linux/protecao_linux.h"
+#include "platform/linux/servico_linux.h"
+#include "platform/linux/sistema_linux.h"
+#include "platform/plataforma.h"
+
+namespace quorva {
+
+Plataforma& plataformaDoSistema() {
+  static SistemaLinux sistema;
+  static ProcessosLinux processos;
+  static ProtecaoLinux protecao;
+  static ServicoLinux servico{processos};
+  static ElevacaoLinux elevacao{sistema, processos};
+  static CaixaMensagemLinux caixa{sistema, processos};
+  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa};
+  return plataforma;
+}
+
+}  // namespace quorva

@@ -1,0 +1,57 @@
+// The real executable, started as a user would start it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/linux/processos_linux.h"
+#include "support/pasta_temporaria.h"
+
+namespace quorva {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Executavel : public ::testing::Test {
+ protected:
+  // Without a display, with its logs inside the test folder.
+  SaidaProcesso rodar(std::vector<std::string> args) {
+    PedidoProcesso p;
+    p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
+              QUORVA_AGENT_EXE};
+    p.argv.insert(p.argv.end(), args.begin(), args.end());
+    p.limite = 60s;
+    auto r = ProcessosLinux{}.executar(p);
+    EXPECT_TRUE(r.ok()) << r;
+    return r.ok() ? *r : SaidaProcesso{};
+  }
+
+  std::string logTemporario() {
+    std::ifstream f(pasta / "RadiruZizoAccess-instalador.log");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+
+  teste::PastaTemporaria pasta;
+};
+
+TEST_F(Executavel, SenhaSemNovaSenhaMostraOUso) {
+  const auto s = rodar({"senha"});
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.saida, "RadiruZizo Access\nUso: quorva-agent.exe senha NOVASENHA\n");
+  const std::string log = logTemporario();
+  EXPECT_NE(log.find(" início: RadiruZizo Access 1.8.8 | Linux "), std::string::npos) << log;
+  EXPECT_NE(log.find(" | args=1 | exe=" QUORVA_AGENT_EXE "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" mensagem: RadiruZizo Access | Uso: quorva-agent.exe senha NOVASENHA\n"), std::string::npos)
+      << log;
+}
+
+TEST_F(Executavel, PapelAusenteSaiComErro) {
+  const auto s = rodar({"run"});
+  EXPECT_EQ(s.codigo, 3);
+  EXPECT_EQ(s.saida, "quorva-agent: a função \"run\" não está disponível nesta versão do programa\n");
+}
+
+}  // namespace
+}  // namespace quorva

@@ -1,0 +1,29 @@
+// A private X server for one test: Xvfb on a display number the server picks itself.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace quorva::teste {
+
+// Starts Xvfb and waits until it accepts connections. A missing Xvfb or one that does not come up
+// throws, so the test fails rather than passing unchecked. Stops the server when it goes.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& display() const { return display_; }
+  // Ends the server now (idempotent).
+  void parar();
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace quorva::teste

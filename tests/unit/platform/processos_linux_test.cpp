@@ -1,0 +1,181 @@
+#include "platform/linux/processos_linux.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/descritor.h"
+#include "support/pasta_temporaria.h"
+
+namespace quorva {
+namespace {
+
+using namespace std::chrono_literals;
+
+SaidaProcesso rodar(std::vector<std::string> argv, std::optional<std::string> entrada = std::nullopt,
+                    std::chrono::milliseconds limite = 0ms) {
+  ProcessosLinux processos;
+  PedidoProcesso p;
+  p.argv = std::move(argv);
+  p.entrada = std::move(entrada);
+  p.limite = limite;
+  auto r = processos.executar(p);
+  EXPECT_TRUE(r.ok()) << r;
+  return r.ok() ? *r : SaidaProcesso{};
+}
+
+struct CasoCodigo {
+  const char* script;
+  int codigo;
+};
+
+class CodigoDeSaida : public ::testing::TestWithParam<CasoCodigo> {};
+
+TEST_P(CodigoDeSaida, ComoOFilhoTerminou) {
+  const auto s = rodar({"sh", "-c", GetParam().script});
+  EXPECT_EQ(s.codigo, GetParam().codigo);
+  EXPECT_FALSE(s.tempoEsgotado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processos, CodigoDeSaida,
+                         ::testing::Values(CasoCodigo{"exit 0", 0}, CasoCodigo{"exit 7", 7},
+                                           CasoCodigo{"exit 255", 255}, CasoCodigo{"kill -TERM $$", 128 + SIGTERM},
+                                           CasoCodigo{"kill -KILL $$", 128 + SIGKILL}));
+
+TEST(Processos, SaidaEErroNumaSoSequencia) {
+  const auto s = rodar({"sh", "-c", "echo um; echo dois >&2; echo tres"});
+  EXPECT_EQ(s.saida, "um\ndois\ntres\n");
+}
+
+TEST(Processos, ArgumentosChegamSemShell) {
+  const auto s = rodar({"printf", "[%s]", "a b", "$HOME", "'; rm -rf /'"});
+  EXPECT_EQ(s.saida, "[a b][$HOME]['; rm -rf /']");
+}
+
+TEST(Processos, EntradaEscritaEFechada) {
+  const auto s = rodar({"cat"}, "olá\nmundo");
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.saida, "olá\nmundo");
+}
+
+TEST(Processos, SemEntradaOFilhoLeDevNull) {
+  const auto s = rodar({"cat"});
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.saida, "");
+}
+
+TEST(Processos, EntradaESaidaGrandesNaoTravam) {
+  std::string grande(3 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < grande.size(); ++i) grande[i] = static_cast<char>('a' + i % 26);
+  const auto s = rodar({"cat"}, grande);
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_TRUE(s.saida == grande) << "tamanho " << s.saida.size();
+}
+
+TEST(Processos, SaidaDeMaisDeUmMegaNaoTrava) {
+  const auto s = rodar({"head", "-c", "3000000", "/dev/zero"});
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.saida.size(), 3000000u);
+}
+
+TEST(Processos, FilhoQueNaoLeAEntradaNaoDerrubaOProcesso) {
+  const auto s = rodar({"true"}, std::string(4 * 1024 * 1024, 'x'));
+  EXPECT_EQ(s.codigo, 0);
+  sigset_t pendentes;
+  sigpending(&pendentes);
+  EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
+}
+
+// A killed process needs a moment to die; its pidfd becomes readable when it has.
+bool terminaDentroDe(pid_t pid, std::chrono::milliseconds prazo) {
+  Descritor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidfd) return errno == ESRCH;
+  pollfd p{pidfd.get(), POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(prazo.count())) == 1;
+}
+
+TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto s = rodar({"sh", "-c", "sleep 60 & echo $!; wait"}, std::nullopt, 2s);
+  EXPECT_TRUE(s.tempoEsgotado);
+  EXPECT_EQ(s.codigo, 128 + SIGKILL);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 30s);
+  ASSERT_FALSE(s.saida.empty()) << "o neto não chegou a ser iniciado dentro do limite";
+  const pid_t neto = std::stoi(s.saida);
+  EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
+}
+
+TEST(Processos, DentroDoLimiteNaoEsgota) {
+  const auto s = rodar({"sh", "-c", "echo ok"}, std::nullopt, 30s);
+  EXPECT_FALSE(s.tempoEsgotado);
+  EXPECT_EQ(s.codigo, 0);
+  EXPECT_EQ(s.saida, "ok\n");
+}
+
+TEST(Processos, FalhaAoExecutarTrazOMotivo) {
+  teste::PastaTemporaria pasta;
+  const auto semPermissao = pasta / "nao-executavel";
+  std::ofstream(semPermissao) << "#!/bin/sh\n";
+  ::chmod(semPermissao.c_str(), 0644);
+
+  struct Caso {
+    std::string programa;
+    std::string motivo;
+  };
+  const Caso casos[] = {
+      {"/caminho/que/nao/existe", "No such file or directory"},
+      {"programa-que-nao-existe-no-path", "No such file or directory"},
+      {semPermissao.string(), "Permission denied"},
+  };
+  ProcessosLinux processos;
+  for (const auto& c : casos) {
+    PedidoProcesso p;
+    p.argv = {c.programa};
+    auto r = processos.executar(p);
+    ASSERT_FALSE(r.ok()) << c.programa;
+    EXPECT_EQ(r.falha().texto, "não consegui executar " + c.programa + ": " + c.motivo);
+  }
+  PedidoProcesso vazio;
+  EXPECT_FALSE(processos.executar(vazio).ok());
+}
+
+TEST(Processos, ChamadasConcorrentes) {
+  ProcessosLinux processos;
+  constexpr int kFios = 8;
+  constexpr int kVezes = 6;
+  std::vector<std::vector<std::string>> saidas(kFios);
+  {
+    std::vector<std::jthread> fios;
+    for (int i = 0; i < kFios; ++i) {
+      fios.emplace_back([&, i] {
+        for (int j = 0; j < kVezes; ++j) {
+          PedidoProcesso p;
+          p.argv = {"cat"};
+          p.entrada = "fio " + std::to_string(i) + " vez " + std::to_string(j);
+          p.limite = 60s;
+          auto r = processos.executar(p);
+          saidas[i].push_back(r.ok() ? r->saida : "falha: " + r.falha().texto);
+        }
+      });
+    }
+  }
+  for (int i = 0; i < kFios; ++i) {
+    ASSERT_EQ(saidas[i].size(), static_cast<std::size_t>(kVezes));
+    for (int j = 0; j < kVezes; ++j) {
+      EXPECT_EQ(saidas[i][j], "fio " + std::to_string(i) + " vez " + std::to_string(j));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorva
