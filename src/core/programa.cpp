@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/comando_senha.h"
 #include "core/inicio.h"
 #include "core/log_instalador.h"
 #include "core/mensagem.h"
@@ -32,7 +33,8 @@ int papelSenha(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::
     msgBox(plataforma, kTituloPrograma, "Uso: quorva-agent.exe senha NOVASENHA");
     return 0;
   }
-  return papelIndisponivel(plataforma, "a função \"senha\" com uma nova senha");
+  setPassword(plataforma, argv[2], {argv.begin() + 1, argv.end()});
+  return 0;
 }
 
 constexpr std::array<Papel, 12> kPapeis{{

@@ -39,6 +39,13 @@ TEST_F(Programa, SenhaSozinhaMostraSoOUso) {
       << log();
 }
 
+TEST_F(Programa, SenhaComNovaSenhaVaiParaSetPassword) {
+  falsa.sistema.admin = false;  // setPassword then relaunches elevated with the same arguments
+  EXPECT_EQ(executarPrograma(falsa.plataforma, {"quorva-agent.exe", "senha", "Nova-Senha1", "x"}), 0);
+  ASSERT_EQ(falsa.elevacao.pedidos.size(), 1u);
+  EXPECT_EQ(falsa.elevacao.pedidos[0], (std::vector<std::string>{"senha", "Nova-Senha1", "x"}));
+}
+
 TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {
   const std::vector<std::vector<std::string>> linhas = {
       {"quorva-agent.exe"}, {"quorva-agent.exe", "RUN"}, {"quorva-agent.exe", "--help"},
