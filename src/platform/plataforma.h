@@ -5,6 +5,7 @@
 
 #include "platform/caixa_mensagem.h"
 #include "platform/elevacao.h"
+#include "platform/pasta_compartilhada.h"
 #include "platform/processos.h"
 #include "platform/protecao.h"
 #include "platform/servico.h"
@@ -13,7 +14,7 @@
 namespace quorva {
 
 // References to one implementation of each facility. The process builds it once with
-// criarPlataforma(); tests put their doubles in instead.
+// plataformaDoSistema(); tests put their doubles in instead.
 struct Plataforma {
   Sistema& sistema;
   Processos& processos;
@@ -21,6 +22,7 @@ struct Plataforma {
   ControleServico& servico;
   Elevacao& elevacao;
   CaixaMensagem& caixa;
+  PastaCompartilhada& pastaCompartilhada;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends.

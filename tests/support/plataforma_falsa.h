@@ -64,6 +64,15 @@ struct ElevacaoFalsa : Elevacao {
   }
 };
 
+struct PastaCompartilhadaFalsa : PastaCompartilhada {
+  std::vector<std::filesystem::path> pedidas;
+  Erro resposta;
+  Erro abrirAosUsuarios(const std::filesystem::path& pasta) override {
+    pedidas.push_back(pasta);
+    return resposta;
+  }
+};
+
 struct CaixaFalsa : CaixaMensagem {
   std::mutex mu;
   std::vector<std::pair<std::string, std::string>> mostradas;  // title, text
@@ -80,7 +89,8 @@ struct PlataformaFalsa {
   ServicoFalso servico;
   ElevacaoFalsa elevacao;
   CaixaFalsa caixa;
-  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa};
+  PastaCompartilhadaFalsa pastaCompartilhada;
+  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada};
 };
 
 }  // namespace quorva::teste

@@ -1,5 +1,6 @@
 #include "platform/linux/caixa_mensagem_linux.h"
 #include "platform/linux/elevacao_linux.h"
+#include "platform/linux/pasta_compartilhada_linux.h"
 #include "platform/linux/processos_linux.h"
 #include "platform/linux/protecao_linux.h"
 #include "platform/linux/servico_linux.h"
@@ -15,7 +16,8 @@ Plataforma& plataformaDoSistema() {
   static ServicoLinux servico{processos};
   static ElevacaoLinux elevacao{sistema, processos};
   static CaixaMensagemLinux caixa{sistema, processos};
-  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa};
+  static PastaCompartilhadaLinux pastaCompartilhada;
+  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada};
   return plataforma;
 }
 

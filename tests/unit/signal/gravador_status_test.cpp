@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/pasta_temporaria.h"
+#include "support/plataforma_falsa.h"
 
 namespace quorva {
 namespace {
@@ -149,21 +150,11 @@ TEST(GravadorStatus, LeitoresNuncaVeemArquivoPelaMetade) {
 }
 
 // Records what the status writer asked of the platform.
-class PastaCompartilhadaGravada : public PastaCompartilhada {
- public:
-  Erro abrirAosUsuarios(const fs::path& pasta) override {
-    pedidas.push_back(pasta);
-    return resposta;
-  }
-  std::vector<fs::path> pedidas;
-  Erro resposta;
-};
-
 TEST(PrepararPastaDados, CriaAncestraisEm0755EAbreAPastaAosUsuarios) {
   PastaTemporaria pasta;
   Umask umask(022);
   const auto dados = pasta / "ProgramData" / "sub" / "RadiruZizoAccess";
-  PastaCompartilhadaGravada compartilhada;
+  teste::PastaCompartilhadaFalsa compartilhada;
   ASSERT_EQ(prepararPastaDados(dados, compartilhada), Erro{});
   for (const auto& p : {pasta / "ProgramData", pasta / "ProgramData" / "sub", dados}) {
     EXPECT_TRUE(fs::is_directory(p)) << p;
@@ -180,7 +171,7 @@ TEST(PrepararPastaDados, CriaAncestraisEm0755EAbreAPastaAosUsuarios) {
 TEST(PrepararPastaDados, AncestralQueEhArquivoFalhaSemAbrirNada) {
   PastaTemporaria pasta;
   gravarTexto(pasta / "ProgramData", "arquivo");
-  PastaCompartilhadaGravada compartilhada;
+  teste::PastaCompartilhadaFalsa compartilhada;
   const auto erro = prepararPastaDados(pasta / "ProgramData" / "RadiruZizoAccess", compartilhada);
   ASSERT_TRUE(erro.has_value());
   EXPECT_TRUE(compartilhada.pedidas.empty());
