@@ -34,9 +34,4 @@ std::string entradaHistorico(std::chrono::system_clock::time_point quando, std::
   return entrada;
 }
 
-void acrescentarHistorico(std::vector<std::string>& historico, std::string entrada) {
-  historico.insert(historico.begin(), std::move(entrada));
-  if (historico.size() > maxHistorico) historico.resize(maxHistorico);
-}
-
 }  // namespace quorva

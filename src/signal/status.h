@@ -14,8 +14,6 @@
 
 namespace quorva {
 
-inline constexpr std::size_t maxHistorico = 8;
-
 struct Status {
   std::string Name;                  // "name": Name of the configuration in force
   std::string ID;                    // "id"
@@ -33,8 +31,5 @@ std::string jsonStatus(const Status& s);
 
 // "DD/MM HH:MM – evento" in local time (the separator is space, U+2013, space).
 std::string entradaHistorico(std::chrono::system_clock::time_point quando, std::string_view evento);
-
-// Puts entrada in front and keeps the maxHistorico newest. The caller holds the lock of the history.
-void acrescentarHistorico(std::vector<std::string>& historico, std::string entrada);
 
 }  // namespace quorva

@@ -73,13 +73,5 @@ TEST(EntradaHistorico, DiaMesHoraMinutoLocaisComTravessao) {
   EXPECT_NE(entradaHistorico(horaLocal(2026, 3, 3, 9, 5), "x").find(" \xE2\x80\x93 "), std::string::npos);
 }
 
-TEST(AcrescentarHistorico, GuardaOsOitoMaisNovosPrimeiro) {
-  std::vector<std::string> historico;
-  for (int i = 1; i <= 9; ++i) acrescentarHistorico(historico, "evento " + std::to_string(i));
-  const std::vector<std::string> esperado = {"evento 9", "evento 8", "evento 7", "evento 6",
-                                             "evento 5", "evento 4", "evento 3", "evento 2"};
-  EXPECT_EQ(historico, esperado);
-}
-
 }  // namespace
 }  // namespace quorva
