@@ -16,6 +16,10 @@ namespace {
 // The library (Paho C 1.3) never says why a connection was lost.
 constexpr std::string_view kCausaDesconhecida = "conexão perdida";
 
+bool usaTls(std::string_view url) {
+  return url.starts_with("ssl://") || url.starts_with("mqtts://") || url.starts_with("wss://");
+}
+
 mqtt::connect_options opcoesConexao(const std::string& url) {
   mqtt::connect_options o;
   o.set_mqtt_version(MQTTVERSION_3_1_1);
@@ -25,7 +29,7 @@ mqtt::connect_options opcoesConexao(const std::string& url) {
   // The broker task keeps its own schedule: the library's automatic reconnection would also retry
   // a first connection that failed, on its own back-off.
   o.set_automatic_reconnect(false);
-  if (url.starts_with("ssl://")) {
+  if (usaTls(url)) {
     // No trust store named: the library then loads OpenSSL's default verify paths (the system store,
     // or SSL_CERT_FILE / SSL_CERT_DIR when set).
     mqtt::ssl_options ssl;

@@ -23,8 +23,9 @@ namespace quorva {
 // destroyed on any thread except the library's own.
 class LigacaoBroker {
  public:
-  // A link to url ("ssl://host:port" or "tcp://host:port") with a fresh client id. Payloads that
-  // arrive on topicoMqtt go to entrada with tratador. Nothing is connected before executar.
+  // A link to url with a fresh client id: "ssl://host:port" (also "mqtts://", "wss://") with TLS,
+  // "tcp://host:port" without. Payloads that arrive on topicoMqtt go to entrada with tratador.
+  // Nothing is connected before executar.
   static Resultado<std::shared_ptr<LigacaoBroker>> criar(std::string url, std::string topicoMqtt,
                                                           EntradaMensagens& entrada,
                                                           std::shared_ptr<const TratadorMensagem> tratador);

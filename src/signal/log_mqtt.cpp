@@ -10,11 +10,7 @@
 namespace quorva {
 namespace {
 
-void repassar(enum MQTTASYNC_TRACE_LEVELS nivel, char* mensagem) {
-  // The library also hands its start-up banner to the callback, whatever the level set.
-  if (nivel < MQTTASYNC_TRACE_ERROR || mensagem == nullptr) return;
-  logLinhaComPrefixo("mqtt ", textoMqtt(mensagem));
-}
+void repassar(enum MQTTASYNC_TRACE_LEVELS nivel, char* mensagem) { repassarMensagemMqtt(nivel, mensagem); }
 
 bool digitos(std::string_view s) {
   for (const char c : s)
@@ -23,6 +19,12 @@ bool digitos(std::string_view s) {
 }
 
 }  // namespace
+
+void repassarMensagemMqtt(int nivel, const char* mensagem) {
+  // The library also hands its start-up banner to the callback, whatever the level set.
+  if (nivel < MQTTASYNC_TRACE_ERROR || mensagem == nullptr) return;
+  logLinhaComPrefixo("mqtt ", textoMqtt(mensagem));
+}
 
 std::string textoMqtt(std::string_view m) {
   // "YYYYMMDD HHMMSS.mmm "

@@ -95,8 +95,9 @@ std::optional<std::string> CapturaLog::esperar(const std::function<bool(std::str
   return achado;
 }
 
-bool CapturaLog::esperarTexto(std::string_view texto, std::chrono::milliseconds limite) {
-  return esperar([texto](std::string_view t) { return t == texto; }, limite).has_value();
+bool CapturaLog::esperarTexto(std::string_view texto, std::chrono::milliseconds limite, int vezes) {
+  int achadas = 0;
+  return esperar([&](std::string_view t) { return t == texto && ++achadas == vezes; }, limite).has_value();
 }
 
 std::optional<std::string> CapturaLog::semCarimbo(std::string_view l) {

@@ -32,8 +32,8 @@ class CapturaLog {
   // Waits until some line's text (see textos) satisfies cond; returns that text.
   std::optional<std::string> esperar(const std::function<bool(std::string_view)>& cond,
                                      std::chrono::milliseconds limite);
-  // Waits for a line whose text is exactly texto.
-  bool esperarTexto(std::string_view texto, std::chrono::milliseconds limite);
+  // Waits until vezes lines (so far, in all) have exactly this text.
+  bool esperarTexto(std::string_view texto, std::chrono::milliseconds limite, int vezes = 1);
 
   // The text after a well-formed stamp, or nothing when the line has another form.
   static std::optional<std::string> semCarimbo(std::string_view linha);

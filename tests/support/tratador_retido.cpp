@@ -34,6 +34,11 @@ void TratadorRetido::liberar() {
   mudou_.notify_all();
 }
 
+void TratadorRetido::reter() {
+  std::lock_guard lk(mu_);
+  liberado_ = false;
+}
+
 std::vector<std::string> TratadorRetido::recebidos() {
   std::lock_guard lk(mu_);
   return recebidos_;

@@ -23,6 +23,8 @@ class TratadorRetido {
   bool esperarPayload(const std::string& payload, std::chrono::milliseconds limite);
   // Lets the held calls, and every later one, return.
   void liberar();
+  // Holds the calls that start from now on.
+  void reter();
   std::vector<std::string> recebidos();
 
  private:
