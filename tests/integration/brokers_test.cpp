@@ -90,7 +90,7 @@ class Brokers : public ::testing::Test {
 TEST_F(Brokers, UmForaDoArOutroEntregaNosDoisSentidos) {
   CapturaLog log;
   MosquittoTeste vivo;
-  MosquittoTeste morto(false);
+  MosquittoTeste morto(MosquittoTeste::Partida::depois);
   AgenteTeste agente({morto.url(), vivo.url()});
   agente.iniciar();
   ASSERT_TRUE(log.esperarTexto(conectado(vivo), kPrazo)) << vivo.saida();
@@ -115,8 +115,8 @@ TEST_F(Brokers, UmForaDoArOutroEntregaNosDoisSentidos) {
 }
 
 TEST_F(Brokers, SemBrokerNoArPublishFalha) {
-  MosquittoTeste a(false);
-  MosquittoTeste b(false);
+  MosquittoTeste a(MosquittoTeste::Partida::depois);
+  MosquittoTeste b(MosquittoTeste::Partida::depois);
   {
     AgenteTeste agente({a.url(), b.url()});
     const Erro antes = agente.brokers.publish(kTopico, "x");
@@ -189,7 +189,7 @@ class RecusaUmaVez {
 
 TEST_F(Brokers, PrimeiraConexaoRepetidaACada10Segundos) {
   CapturaLog log;
-  MosquittoTeste broker(false);
+  MosquittoTeste broker(MosquittoTeste::Partida::depois);
   AgenteTeste agente({broker.url()});
   std::chrono::steady_clock::time_point falhou;
   {
@@ -243,30 +243,40 @@ TEST_F(Brokers, EnxurradaAlemDasOitoVagasEDescartadaEAvisada) {
   EXPECT_TRUE(agente.tratador.esperarPayload("de novo", kPrazo));
 }
 
-// The server certificate is checked: with a trust store that lacks the test CA, the TLS
-// handshake is refused and the link never comes up.
-TEST_F(Brokers, CertificadoDeOutraCANaoConecta) {
+// The server certificate is checked: against the trust store and against the host name.
+struct CasoRecusa {
+  const char* nome;
+  bool confiarNaCA;
+  MosquittoTeste::Certificado certificado;
+  std::string_view sinalNoBroker;  // what the broker notes when the client walks away
+};
+
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
+
+class RecusaDoCertificado : public Brokers, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(RecusaDoCertificado, LigacaoNuncaSobe) {
+  const CasoRecusa& caso = GetParam();
   CapturaLog log;
-  MosquittoTeste broker;
-  const char* antes = std::getenv("SSL_CERT_FILE");
-  const std::string guardado = antes ? antes : "";
-  ::setenv("SSL_CERT_FILE", "/dev/null", 1);
+  MosquittoTeste broker(MosquittoTeste::Partida::agora, caso.certificado);
+  const int antes = broker.contarSaida(caso.sinalNoBroker);
+  ::setenv("SSL_CERT_FILE", caso.confiarNaCA ? MosquittoTeste::arquivoCA().c_str() : "/dev/null", 1);
   {
     AgenteTeste agente({broker.url()});
     agente.iniciar();
-    // The broker reports the client's refusal of its certificate.
-    const auto prazo = std::chrono::steady_clock::now() + kPrazo;
-    bool recusado = false;
-    while (!recusado && std::chrono::steady_clock::now() < prazo) {
-      recusado = broker.saida().find("unknown ca") != std::string::npos;
-      if (!recusado) std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(recusado) << broker.saida();
+    EXPECT_TRUE(broker.esperarSaida(caso.sinalNoBroker, antes + 1, kPrazo)) << broker.saida();
     EXPECT_EQ(agente.brokers.brokersUp(), 0);
   }
-  ::setenv("SSL_CERT_FILE", guardado.c_str(), 1);
+  ::setenv("SSL_CERT_FILE", MosquittoTeste::arquivoCA().c_str(), 1);
+  EXPECT_EQ(conexoesDoAgente(broker), std::vector<std::string>{});
   for (const auto& t : log.textos()) EXPECT_FALSE(t.starts_with("broker conectado:")) << t;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tls, RecusaDoCertificado,
+    ::testing::Values(CasoRecusa{"CADesconhecida", false, MosquittoTeste::Certificado::localhost, "unknown ca"},
+                      CasoRecusa{"OutroNome", true, MosquittoTeste::Certificado::outroNome, "closed its connection"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace quorva

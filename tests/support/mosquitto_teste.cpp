@@ -53,33 +53,45 @@ bool aceitaConexao(int porta) {
   return s.fd >= 0 && ::connect(s.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
 }
 
+std::string lerArquivo(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+struct ParDeChaves {
+  std::filesystem::path certificado;
+  std::filesystem::path chave;
+};
+
 struct Certificados {
   PastaTemporaria pasta;
   std::filesystem::path ca = pasta / "ca.crt";
-  std::filesystem::path certificado = pasta / "servidor.crt";
-  std::filesystem::path chave = pasta / "servidor.key";
+  ParDeChaves localhost;
+  ParDeChaves outroNome;
 
   Certificados() {
+    executar({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+              "-keyout", (pasta / "ca.key").string(), "-out", ca.string(), "-days", "2", "-subj", "/CN=Quorva Teste CA"});
+    localhost = emitir("localhost", "DNS:localhost,IP:127.0.0.1");
+    outroNome = emitir("outro.exemplo", "DNS:outro.exemplo");
+  }
+
+  ParDeChaves emitir(const std::string& nome, const std::string& nomesAlternativos) {
+    ParDeChaves p{pasta / (nome + ".crt"), pasta / (nome + ".key")};
+    const auto pedido = (pasta / (nome + ".csr")).string();
+    executar({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              p.chave.string(), "-out", pedido, "-subj", "/CN=" + nome, "-addext",
+              "subjectAltName=" + nomesAlternativos});
+    executar({"openssl", "x509", "-req", "-in", pedido, "-CA", ca.string(), "-CAkey", (pasta / "ca.key").string(),
+              "-CAcreateserial", "-out", p.certificado.string(), "-days", "2", "-copy_extensions", "copy"});
+    return p;
+  }
+
+  void executar(const std::vector<std::string>& argv) {
     const auto saida = pasta / "openssl.log";
-    const auto caChave = (pasta / "ca.key").string();
-    const auto pedido = (pasta / "servidor.csr").string();
-    const std::vector<std::vector<std::string>> passos = {
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-         caChave, "-out", ca.string(), "-days", "2", "-subj", "/CN=Quorva Teste CA"},
-        {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-         chave.string(), "-out", pedido, "-subj", "/CN=localhost", "-addext",
-         "subjectAltName=DNS:localhost,IP:127.0.0.1"},
-        {"openssl", "x509", "-req", "-in", pedido, "-CA", ca.string(), "-CAkey", caChave, "-CAcreateserial", "-out",
-         certificado.string(), "-days", "2", "-copy_extensions", "copy"},
-    };
-    for (const auto& p : passos) {
-      if (executarAteOFim(p, saida) != 0) {
-        std::ifstream f(saida);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        throw std::runtime_error("openssl falhou: " + ss.str());
-      }
-    }
+    if (executarAteOFim(argv, saida) != 0) throw std::runtime_error("openssl falhou: " + lerArquivo(saida));
   }
 };
 
@@ -90,11 +102,9 @@ const Certificados& certificados() {
 
 }  // namespace
 
-MosquittoTeste::MosquittoTeste() : MosquittoTeste(true) {}
-
-MosquittoTeste::MosquittoTeste(bool iniciarJa) {
+MosquittoTeste::MosquittoTeste(Partida partida, Certificado certificado) : certificado_(certificado) {
   escolherPortas();
-  if (iniciarJa) iniciar();
+  if (partida == Partida::agora) iniciar();
 }
 
 MosquittoTeste::~MosquittoTeste() { parar(); }
@@ -103,11 +113,22 @@ const std::filesystem::path& MosquittoTeste::arquivoCA() { return certificados()
 
 std::string MosquittoTeste::url() const { return "ssl://localhost:" + std::to_string(portaTls_); }
 
-std::string MosquittoTeste::saida() const {
-  std::ifstream f(pasta_ / "mosquitto.log");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+std::string MosquittoTeste::saida() const { return lerArquivo(pasta_ / "mosquitto.log"); }
+
+int MosquittoTeste::contarSaida(std::string_view trecho) const {
+  const std::string s = saida();
+  int n = 0;
+  for (auto i = s.find(trecho); i != std::string::npos; i = s.find(trecho, i + trecho.size())) ++n;
+  return n;
+}
+
+bool MosquittoTeste::esperarSaida(std::string_view trecho, int vezes, std::chrono::milliseconds limite) const {
+  const auto prazo = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    if (contarSaida(trecho) >= vezes) return true;
+    if (std::chrono::steady_clock::now() >= prazo) return false;
+    std::this_thread::sleep_for(20ms);
+  }
 }
 
 void MosquittoTeste::escolherPortas() {
@@ -131,7 +152,8 @@ void MosquittoTeste::iniciar() {
 }
 
 bool MosquittoTeste::tentarIniciar() {
-  const Certificados& c = certificados();
+  const ParDeChaves& c =
+      certificado_ == Certificado::localhost ? certificados().localhost : certificados().outroNome;
   const auto conf = pasta_ / "mosquitto.conf";
   {
     std::ofstream f(conf, std::ios::trunc);

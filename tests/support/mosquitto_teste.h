@@ -2,9 +2,11 @@
 // loopback ports, anonymous access, certificates of a test CA.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "support/pasta_temporaria.h"
 #include "support/processo_teste.h"
@@ -13,10 +15,16 @@ namespace quorva::teste {
 
 class MosquittoTeste {
  public:
-  // Starts the broker and waits until both listeners accept connections.
-  MosquittoTeste();
-  // With iniciar false, only chooses the ports (for a broker that comes up later).
-  explicit MosquittoTeste(bool iniciar);
+  enum class Partida {
+    agora,   // started and accepting connections when the constructor returns
+    depois,  // only the ports are chosen, for a broker that comes up later
+  };
+  enum class Certificado {
+    localhost,  // for "localhost" and 127.0.0.1
+    outroNome,  // from the same CA, for another host name only
+  };
+
+  explicit MosquittoTeste(Partida partida = Partida::agora, Certificado certificado = Certificado::localhost);
   // Stops the broker.
   ~MosquittoTeste();
   MosquittoTeste(const MosquittoTeste&) = delete;
@@ -32,8 +40,12 @@ class MosquittoTeste {
   std::string url() const;
   int portaTls() const { return portaTls_; }
   int portaWs() const { return portaWs_; }
-  // The broker's own output, for a failing test.
+  // The broker's own output.
   std::string saida() const;
+  // Waits until the output holds trecho at least vezes times (the output is a file: it is read
+  // again every few milliseconds until the deadline).
+  bool esperarSaida(std::string_view trecho, int vezes, std::chrono::milliseconds limite) const;
+  int contarSaida(std::string_view trecho) const;
 
   // The test CA's certificate in PEM, made once per test program. Clients trust it through
   // SSL_CERT_FILE or an explicit trust store.
@@ -43,6 +55,7 @@ class MosquittoTeste {
   bool tentarIniciar();
   void escolherPortas();
 
+  Certificado certificado_;
   PastaTemporaria pasta_;
   int portaTls_ = 0;
   int portaWs_ = 0;
