@@ -1,0 +1,26 @@
+// Envelopes built and taken apart with direct OpenSSL and zlib calls, independent of the agent's
+// own code, so that sealing and opening are checked against a second implementation.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "signal/envelope.h"
+
+namespace quorva::teste {
+
+// Raw DEFLATE (no header) of the bytes at the given level.
+std::vector<unsigned char> deflateBruto(std::span<const unsigned char> dados, int nivel = 9);
+// Whole raw DEFLATE stream inflated without any limit; empty when the stream is broken.
+std::optional<std::string> inflateBruto(std::span<const unsigned char> comprimido);
+
+// base64(nonce | AES-256-GCM(claro) | tag); the nonce must be 12 bytes.
+std::string envelopeManual(const ChaveComputador& chave, std::span<const unsigned char> nonce,
+                           std::span<const unsigned char> claro);
+// The decrypted (still compressed) body of an envelope; empty when it does not authenticate.
+std::optional<std::vector<unsigned char>> abrirManual(const ChaveComputador& chave, std::string_view selado);
+
+}  // namespace quorva::teste
