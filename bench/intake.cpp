@@ -1,5 +1,6 @@
 // Intake of incoming signalling payloads: the drop decision under overload, the hand-over to the
-// workers with a handler that rejects quickly, and the replay check.
+// workers with handlers that reject quickly (a message sealed under another key; the replay
+// check), and the replay check alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
@@ -10,6 +11,7 @@
 
 #include "core/registro.h"
 #include "signal/entrada_mensagens.h"
+#include "signal/envelope.h"
 #include "signal/sids.h"
 
 namespace quorva {
@@ -65,6 +67,37 @@ void BM_TratarComSeenSid(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(recusas) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TratarComSeenSid)->UseRealTime();
+
+// What the intake takes in per second when every payload is a well-formed envelope sealed under
+// another key: the handler's open fails at the authentication tag, as for anyone without the key.
+void BM_TratarAbrindoComChaveErrada(benchmark::State& state) {
+  silenciarLog();
+  VagasMensagens vagas;
+  EntradaMensagens entrada(vagas);
+  ChaveComputador certa{};
+  ChaveComputador errada{};
+  certa[0] = 1;
+  errada[0] = 2;
+  const auto selado = seal(certa, Msg{"offer", "v", "sid-1", 1765880000000, std::string(2000, 'a'), "Ana", "x"});
+  if (!selado) {
+    state.SkipWithError(selado.falha().texto.c_str());
+    return;
+  }
+  const auto tratador = std::make_shared<const TratadorMensagem>(
+      [&](const std::string& p) { benchmark::DoNotOptimize(open(errada, p).ok()); });
+  std::uint64_t recusas = 0;
+  for (auto _ : state) {
+    while (!entrada.tratar(*selado, tratador)) {
+      ++recusas;
+      std::this_thread::yield();
+    }
+  }
+  entrada.aguardarTratamentos();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["recusas_por_msg"] =
+      benchmark::Counter(static_cast<double>(recusas) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TratarAbrindoComChaveErrada)->UseRealTime();
 
 // The replay check alone, with n ids remembered.
 void BM_SeenSid(benchmark::State& state) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "signal/envelope.h"
+
 namespace quorva::teste {
 namespace {
 
@@ -37,6 +39,24 @@ TEST(EnvelopeConsole, SelaComNonceNovoEAbre) {
   EXPECT_NE(a, b);
   EXPECT_EQ(abrirConsole(chaveSequencial(), a), R"({"t":"answer","from":"a","sid":"x","ts":1})");
   EXPECT_EQ(abrirConsole(chaveSequencial(), b), R"({"t":"answer","from":"a","sid":"x","ts":1})");
+}
+
+// The agent's envelope and the console stand-in read each other's messages.
+TEST(EnvelopeConsole, ConversaComOEnvelopeDoAgente) {
+  const ChaveConsole k = chaveSequencial();
+  ChaveComputador c{};
+  std::copy(k.begin(), k.end(), c.begin());
+  EXPECT_EQ(topicoConsole("PC-7F3A9C21"), topicoMqtt(topicFor("PC-7F3A9C21")));
+
+  const Msg resposta{"answer", "a", "s1", 5, "v=0\r\na=x", "", ""};
+  const auto selada = seal(c, resposta);
+  ASSERT_TRUE(selada.ok()) << selada;
+  EXPECT_EQ(abrirConsole(k, *selada), R"({"t":"answer","from":"a","sid":"s1","ts":5,"sdp":"v=0\r\na=x"})");
+
+  const auto oferta = open(c, selarConsole(k, {{"t", "offer"}, {"from", "v"}, {"sid", "s2"}, {"ts", 6},
+                                               {"sdp", "v=0"}, {"name", "Ana"}, {"pw", "x"}}));
+  ASSERT_TRUE(oferta.ok()) << oferta;
+  EXPECT_EQ(*oferta, (Msg{"offer", "v", "s2", 6, "v=0", "Ana", "x"}));
 }
 
 }  // namespace
