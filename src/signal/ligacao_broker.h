@@ -37,8 +37,8 @@ class LigacaoBroker {
   const std::string& idCliente() const;
 
   // Connects (every 10 s until the first success), subscribes on every connection, reconnects
-  // after a loss with doubling waits up to 60 s, until parar is requested; then disconnects and
-  // returns.
+  // after a loss with waits doubling from 1 s up to 60 s, until parar is requested; then lets an
+  // attempt in flight end (at most the 30-s connect time-out), disconnects and returns.
   void executar(std::stop_token parar);
 
   // Whether the connection is open at this moment.
