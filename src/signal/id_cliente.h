@@ -1,0 +1,13 @@
+// The MQTT client id of one broker link.
+#pragma once
+
+#include <string>
+
+#include "core/resultado.h"
+
+namespace quorva {
+
+// "qrva-" + 12 lowercase hex characters from 6 bytes of the cryptographic random source.
+Resultado<std::string> novoIdCliente();
+
+}  // namespace quorva
