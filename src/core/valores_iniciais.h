@@ -4,15 +4,14 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <semaphore>
 
 #include "core/fila.h"
+#include "core/vagas_mensagens.h"
 #include "platform/sistema.h"
 
 namespace quorva {
 
 inline constexpr std::size_t kCapacidadeFilaMesa = 16;
-inline constexpr std::ptrdiff_t kVagasMensagens = 8;
 inline constexpr std::int32_t kFpsVideoInicial = 15;
 
 // Built once by the main flow and passed to the role it runs; lives until the process ends.
@@ -25,7 +24,7 @@ struct ValoresIniciais {
   // Work for the desktop task, one closure at a time; its worker is running from the start.
   FilaTrabalho filaMesa{kCapacidadeFilaMesa};
   // Incoming broker messages handled at once.
-  std::counting_semaphore<kVagasMensagens> vagasMensagens{kVagasMensagens};
+  VagasMensagens vagasMensagens{kVagasMensagens};
   // The data folder (path only; the status writer creates it).
   const std::filesystem::path pastaDados;
   // Video frame rate, read and set lock-free by the encoder and rate control.

@@ -4,6 +4,7 @@
 
 #include "core/formato.h"
 #include "core/registro.h"
+#include "signal/parametros_mqtt.h"
 
 namespace quorva {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "signal/vagas_mensagens.h"
+#include "core/vagas_mensagens.h"
 
 namespace quorva {
 

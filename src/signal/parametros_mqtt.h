@@ -21,8 +21,6 @@ inline constexpr auto kTempoDesconexaoMqtt = 250ms;
 
 inline constexpr std::string_view kPrefixoIdCliente = "qrva-";
 
-// Incoming messages handled at once; further ones are dropped.
-inline constexpr int kVagasMensagens = 8;
 // A drop is logged at the 1st, the (1 + this)th, ... drop.
 inline constexpr int kIntervaloAvisoDescartes = 50;
 

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "signal/vagas_mensagens.h"
+#include "core/vagas_mensagens.h"
 #include "support/captura_log.h"
 #include "support/console_teste.h"
 #include "support/envelope_console.h"

@@ -17,9 +17,9 @@ TEST(ValoresIniciais, ConteudoInicial) {
   EXPECT_EQ(v.pastaDados, pasta / "ProgramData" / "RadiruZizoAccess");
   EXPECT_EQ(v.fpsVideo.load(), 15);
   EXPECT_EQ(v.filaMesa.capacidade(), 16u);
-  for (int i = 0; i < 8; ++i) EXPECT_TRUE(v.vagasMensagens.try_acquire()) << i;
-  EXPECT_FALSE(v.vagasMensagens.try_acquire());
-  v.vagasMensagens.release(8);
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(v.vagasMensagens.tentarTomar()) << i;
+  EXPECT_FALSE(v.vagasMensagens.tentarTomar());
+  for (int i = 0; i < 8; ++i) v.vagasMensagens.devolver();
 
   // The desktop task is already running.
   std::promise<std::thread::id> fio;

@@ -1,4 +1,4 @@
-#include "signal/vagas_mensagens.h"
+#include "core/vagas_mensagens.h"
 
 namespace quorva {
 

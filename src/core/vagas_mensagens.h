@@ -3,9 +3,11 @@
 
 #include <atomic>
 
-#include "signal/parametros_mqtt.h"
 
 namespace quorva {
+
+// Incoming broker messages handled at once; further ones are dropped.
+inline constexpr int kVagasMensagens = 8;
 
 // Thread-safe; created once at start-up and shared by everything that takes in messages.
 class VagasMensagens {
