@@ -3,10 +3,11 @@
 
 #include "core/falha_fatal.h"
 #include "core/programa.h"
+#include "papeis.h"
 #include "platform/plataforma.h"
 
 int main(int argc, char** argv) {
   quorva::Plataforma& plataforma = quorva::plataformaDoSistema();
   quorva::instalarTratarFalhaFatal(plataforma);
-  return quorva::executarPrograma(plataforma, std::vector<std::string>(argv, argv + argc));
+  return quorva::executarPrograma(plataforma, quorva::tabelaPapeis(), std::vector<std::string>(argv, argv + argc));
 }

@@ -1,5 +1,7 @@
 #include "core/programa.h"
 
+#include "papeis.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,7 +30,7 @@ class Programa : public ::testing::Test {
 };
 
 TEST_F(Programa, SenhaSozinhaMostraSoOUso) {
-  EXPECT_EQ(executarPrograma(falsa.plataforma, {"quorva-agent.exe", "senha"}), 0);
+  EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "senha"}), 0);
   ASSERT_EQ(falsa.caixa.mostradas.size(), 1u);
   EXPECT_EQ(falsa.caixa.mostradas[0].first, "RadiruZizo Access");
   EXPECT_EQ(falsa.caixa.mostradas[0].second, "Uso: quorva-agent.exe senha NOVASENHA");
@@ -41,7 +43,7 @@ TEST_F(Programa, SenhaSozinhaMostraSoOUso) {
 
 TEST_F(Programa, SenhaComNovaSenhaVaiParaSetPassword) {
   falsa.sistema.admin = false;  // setPassword then relaunches elevated with the same arguments
-  EXPECT_EQ(executarPrograma(falsa.plataforma, {"quorva-agent.exe", "senha", "Nova-Senha1", "x"}), 0);
+  EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "senha", "Nova-Senha1", "x"}), 0);
   ASSERT_EQ(falsa.elevacao.pedidos.size(), 1u);
   EXPECT_EQ(falsa.elevacao.pedidos[0], (std::vector<std::string>{"senha", "Nova-Senha1", "x"}));
 }
@@ -52,7 +54,7 @@ TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {
       {"quorva-agent.exe", "--senha", "abc"}, {"quorva-agent.exe", "Senha"}, {}};
   for (const auto& argv : linhas) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(executarPrograma(falsa.plataforma, argv), kSaidaPapelIndisponivel);
+    EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), argv), kSaidaPapelIndisponivel);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "quorva-agent: a instalação não está disponível nesta versão do programa\n");
   }
@@ -65,7 +67,7 @@ TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
   for (const char* papel : {"run", "service", "tray", "info", "ftp", "copiar", "cliplist", "politica", "atualizar",
                             "uninstall", "senha-janela"}) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(executarPrograma(falsa.plataforma, {"quorva-agent.exe", papel}), kSaidaPapelIndisponivel);
+    EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", papel}), kSaidaPapelIndisponivel);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quorva-agent: a função \"" + std::string(papel) +
                                                             "\" não está disponível nesta versão do programa\n");
   }
@@ -74,7 +76,7 @@ TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
 
 TEST_F(Programa, WindowsAntigoRecusaSemDespachar) {
   falsa.sistema.v = {VersaoSO::Familia::windows, 6, 3, 9600};
-  EXPECT_EQ(executarPrograma(falsa.plataforma, {"quorva-agent.exe", "senha"}), 0);
+  EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "senha"}), 0);
   ASSERT_EQ(falsa.caixa.mostradas.size(), 1u);
   EXPECT_NE(falsa.caixa.mostradas[0].second.find("Windows 6.3,"), std::string::npos);
   EXPECT_NE(log().find(" início: RadiruZizo Access 1.8.8 | Windows 6.3 build 9600 | admin=true | args=1 | "),

@@ -1,0 +1,41 @@
+#include "signal/oferta.h"
+
+#include <thread>
+
+#include "core/data_hora.h"
+#include "core/registro.h"
+#include "core/senha.h"
+
+namespace quorva {
+namespace {
+
+constexpr std::int64_t kDesvioMaximoMs = 600000;
+
+}  // namespace
+
+void IntakeOfertas::operator()(std::string_view payload) const {
+  auto aberta = open(chave, payload);
+  if (!aberta) return;
+  const Msg& m = *aberta;
+  if (m.From != "v") return;
+  // The Sid is recorded even when a later check drops the message.
+  if (m.T == "offer" && sids->seenSid(m.Sid)) return;
+  const std::int64_t desvio = agoraMs() - m.TS;
+  if (desvio < -kDesvioMaximoMs || desvio > kDesvioMaximoMs) return;
+  if (m.T != "offer") return;
+
+  if (estado->confereSenha(id, m.Pw)) {
+    handleOffer(chave, topico, m);
+    return;
+  }
+  logar("senha incorreta");
+  std::this_thread::sleep_for(atrasoRecusa);
+  Msg recusa;
+  recusa.T = "denied";
+  recusa.From = "a";
+  recusa.Sid = m.Sid;
+  recusa.TS = agoraMs();
+  if (auto selada = seal(chave, recusa)) publicar(*selada);
+}
+
+}  // namespace quorva
