@@ -162,6 +162,8 @@ bool MosquittoTeste::tentarIniciar() {
     f << "allow_anonymous true\n"
       << "persistence false\n"
       << "log_dest stderr\n"
+      // Default kinds plus subscriptions, so tests can wait until a client has subscribed.
+      << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n"
       << "listener " << portaTls_ << " 127.0.0.1\n"
       << "certfile " << c.certificado.string() << "\n"
       << "keyfile " << c.chave.string() << "\n"

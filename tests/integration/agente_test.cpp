@@ -1,0 +1,262 @@
+// The agent role against a real broker, with a console that seals with its own code.
+#include "signal/agente.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "core/base64.h"
+#include "core/data_hora.h"
+#include "core/registro.h"
+#include "core/senha.h"
+#include "support/arquivos.h"
+#include "support/console_teste.h"
+#include "support/envelope_console.h"
+#include "support/mosquitto_teste.h"
+#include "support/pasta_temporaria.h"
+#include "support/plataforma_falsa.h"
+
+namespace quorva {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+constexpr char kId[] = "0123456789abcdef";
+constexpr char kSenha[] = "Senha-Certa1";
+
+// Records accepted offers and answers each with a sealed "answer", as a session would.
+class SessoesGravadas : public Sessoes {
+ public:
+  explicit SessoesGravadas(Agente& a) : agente_(a) {}
+  void handleOffer(const ChaveComputador& chave, const std::string&, const Msg& oferta) override {
+    Msg resposta{"answer", "a", oferta.Sid, agoraMs(), "v=0 resposta", "", ""};
+    if (auto selada = seal(chave, resposta)) agente_.publicar(*selada);
+    std::lock_guard lk(mu_);
+    ofertas_.push_back(oferta);
+    cv_.notify_all();
+  }
+  int contarAbertas() override { return 0; }
+
+  bool esperar(std::size_t n, std::chrono::milliseconds limite) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, limite, [&] { return ofertas_.size() >= n; });
+  }
+  std::vector<Msg> ofertas() {
+    std::lock_guard lk(mu_);
+    return ofertas_;
+  }
+
+ private:
+  Agente& agente_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<Msg> ofertas_;
+};
+
+class AgenteTeste : public ::testing::Test {
+ protected:
+  AgenteTeste() {
+    ::setenv("SSL_CERT_FILE", teste::MosquittoTeste::arquivoCA().c_str(), 1);
+    for (std::size_t i = 0; i < chave.size(); ++i) chave[i] = static_cast<unsigned char>(i * 7 + 1);
+    pastaPrograma = falsa.sistema.exe.parent_path();
+    escreverImplantacao(R"("senha_padrao": "Padrao-Demo1")");
+  }
+  ~AgenteTeste() override {
+    parar();
+    direcionarLog(::dup(STDERR_FILENO));
+  }
+
+  void escreverImplantacao(const std::string& extra) {
+    teste::escreverArquivo(pastaPrograma / "implantacao.json",
+                           R"({"brokers": [")" + broker.url() + R"("], "stun": [])" + (extra.empty() ? "" : ", ") +
+                               extra + "}");
+    std::filesystem::permissions(pastaPrograma / "implantacao.json", std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::owner_write);
+  }
+  void escreverConfig(const std::string& pw, const std::string& key) {
+    std::string texto = "{\n  \"id\": \"" + std::string(kId) + "\",\n  \"key\": \"" + key + "\",\n  \"name\": \"PC1\"";
+    if (!pw.empty()) texto += ",\n  \"pw\": \"" + pw + "\"";
+    teste::escreverArquivo(pastaPrograma / "config.json", texto + "\n}");
+  }
+  std::string chaveTexto() const { return base64Padrao(chave); }
+
+  void iniciar() {
+    tarefa = std::jthread([this](std::stop_token p) {
+      saida = executarAgente(falsa.plataforma, valores, [this](Agente& a) {
+        auto s = std::make_unique<SessoesGravadas>(a);
+        sessoes = s.get();
+        return s;
+      }, p);
+    });
+  }
+  void parar() {
+    if (tarefa.joinable()) {
+      tarefa.request_stop();
+      tarefa.join();
+    }
+  }
+  std::string logAgente() const { return teste::lerArquivo(pastaPrograma / "agent.log"); }
+  bool esperarLog(std::string_view trecho, std::chrono::milliseconds limite) const {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < fim) {
+      if (std::filesystem::exists(pastaPrograma / "agent.log") && logAgente().find(trecho) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // A console connected to the broker and subscribed to the computer's topic, once the agent is.
+  std::unique_ptr<teste::ConsoleTeste> console() {
+    // The broker notes "<client id> 0 <topic>" once the agent's subscription is in place.
+    EXPECT_TRUE(broker.esperarSaida(" 0 " + topico(), 1, 15s)) << broker.saida();
+    auto c = std::make_unique<teste::ConsoleTeste>(broker.url(), teste::MosquittoTeste::arquivoCA());
+    c->assinar(topico());
+    return c;
+  }
+  std::string topico() const { return teste::topicoConsole(kId); }
+  std::string oferta(const std::string& sid, std::int64_t ts, const std::string& pw, const char* from = "v",
+                     const char* tipo = "offer") const {
+    return teste::selarConsole(chave, ordered_json{{"t", tipo}, {"from", from}, {"sid", sid}, {"ts", ts},
+                                                   {"sdp", "v=0 oferta"}, {"name", "tec"}, {"pw", pw}});
+  }
+  // Messages the agent published, opened; the console's own offers come back too and are skipped.
+  std::vector<json> doAgente(teste::ConsoleTeste& c, std::chrono::milliseconds limite) {
+    std::vector<json> out;
+    while (auto p = c.receber(limite)) {
+      auto texto = teste::abrirConsole(chave, *p);
+      if (!texto) continue;
+      json m = json::parse(*texto);
+      if (m["from"] == "a") out.push_back(m);
+    }
+    return out;
+  }
+
+  teste::PastaTemporaria pasta;
+  teste::PlataformaFalsa falsa{pasta.caminho()};
+  ValoresIniciais valores{falsa.sistema};
+  teste::MosquittoTeste broker;
+  ChaveComputador chave{};
+  std::filesystem::path pastaPrograma;
+  SessoesGravadas* sessoes = nullptr;
+  std::jthread tarefa;
+  int saida = -1;
+};
+
+TEST_F(AgenteTeste, OfertaCertaEhEntregueERespondidaPeloBroker) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  const std::int64_t agora = agoraMs();
+  c->publicar(topico(), oferta("s-futuro", agora + 9 * 60 * 1000, kSenha));
+  ASSERT_TRUE(sessoes->esperar(1, 10s));
+  const auto respostas = doAgente(*c, 2s);
+  ASSERT_EQ(respostas.size(), 1u);
+  EXPECT_EQ(respostas[0]["t"], "answer");
+  EXPECT_EQ(respostas[0]["sid"], "s-futuro");
+
+  // Dropped without a word: 11 minutes old, a replayed Sid, a capital "V", an answer from "v".
+  c->publicar(topico(), oferta("s-velha", agora - 11 * 60 * 1000, kSenha));
+  c->publicar(topico(), oferta("s-futuro", agoraMs(), kSenha));
+  c->publicar(topico(), oferta("s-maiuscula", agoraMs(), kSenha, "V"));
+  c->publicar(topico(), oferta("s-resposta", agoraMs(), kSenha, "v", "answer"));
+  // The answer's Sid was not recorded, so an offer with it is still taken.
+  c->publicar(topico(), oferta("s-resposta", agoraMs(), kSenha));
+  ASSERT_TRUE(sessoes->esperar(2, 10s));
+  EXPECT_EQ(doAgente(*c, 1500ms).size(), 1u);
+  const auto ofertas = sessoes->ofertas();
+  ASSERT_EQ(ofertas.size(), 2u);
+  EXPECT_EQ(ofertas[1].Sid, "s-resposta");
+  EXPECT_EQ(ofertas[1].Pw, kSenha);
+  EXPECT_EQ(logAgente().find("senha incorreta"), std::string::npos);
+
+  // The agent's own answers came back from the broker and were dropped: still two offers.
+  EXPECT_EQ(sessoes->ofertas().size(), 2u);
+  EXPECT_NE(logAgente().find("agente iniciado: PC1 0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(AgenteTeste, SenhaErradaRecebeRecusaDepoisDeUmSegundo) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  const auto t0 = std::chrono::steady_clock::now();
+  c->publicar(topico(), oferta("s-errada", agoraMs(), "Senha-Errada1"));
+  std::optional<std::string> recusa;
+  while (auto p = c->receber(5s)) {
+    auto texto = teste::abrirConsole(chave, *p);
+    if (texto && json::parse(*texto)["from"] == "a") {
+      recusa = texto;
+      break;
+    }
+  }
+  const auto passou = std::chrono::steady_clock::now() - t0;
+  ASSERT_TRUE(recusa);
+  EXPECT_GE(passou, 1s);
+  EXPECT_LT(passou, 4s);
+  EXPECT_EQ(recusa->substr(0, 47), R"({"t":"denied","from":"a","sid":"s-errada","ts":)");
+  EXPECT_EQ(recusa->find("sdp"), std::string::npos);
+  EXPECT_NE(logAgente().find(" senha incorreta\n"), std::string::npos);
+  EXPECT_TRUE(sessoes->ofertas().empty());
+}
+
+TEST_F(AgenteTeste, SemHashUsaASenhaPadraoEGravaOHash) {
+  escreverConfig("", chaveTexto());
+  iniciar();
+  auto c = console();
+  c->publicar(topico(), oferta("s-padrao", agoraMs(), "Padrao-Demo1"));
+  ASSERT_TRUE(sessoes->esperar(1, 10s));
+  const json cfg = json::parse(teste::lerArquivo(pastaPrograma / "config.json"));
+  EXPECT_EQ(cfg["pw"], hashPW(kId, "Padrao-Demo1"));
+  EXPECT_NE(logAgente().find("senha: hash da senha em vigor gravado no config.json (comportamento idêntico)"),
+            std::string::npos);
+  // status.json in the data folder reports the live broker.
+  const auto status = pasta / "ProgramData" / "RadiruZizoAccess" / "status.json";
+  for (int i = 0; i < 100 && !std::filesystem::exists(status); ++i) std::this_thread::sleep_for(50ms);
+  const json s = json::parse(teste::lerArquivo(status));
+  EXPECT_EQ(s["name"], "PC1");
+  EXPECT_EQ(s["id"], kId);
+}
+
+struct CasoRecusa {
+  const char* nome;
+  bool comConfig;
+  std::string key;
+  std::string pw;
+  std::string implantacaoExtra;
+  std::string linha;
+};
+
+TEST_F(AgenteTeste, ConfiguracaoInutilizavelTerminaComCodigoUm) {
+  const std::string chaveOk = chaveTexto();
+  const CasoRecusa casos[] = {
+      {"sem config", false, "", "", R"("senha_padrao": "Padrao-Demo1")", " config: "},
+      {"chave curta", true, "AAEC", "x", R"("senha_padrao": "Padrao-Demo1")", " chave inválida\n"},
+      {"chave não base64", true, "!!!", "x", R"("senha_padrao": "Padrao-Demo1")", " chave inválida\n"},
+      {"sem senha alguma", true, chaveOk, "", "",
+       " senha: não há senha de acesso neste computador: config.json sem \"pw\" e implantacao.json sem "
+       "\"senha_padrao\"\n"},
+  };
+  for (const auto& caso : casos) {
+    std::filesystem::remove(pastaPrograma / "config.json");
+    std::filesystem::remove(pastaPrograma / "agent.log");
+    if (caso.comConfig) escreverConfig(caso.pw, caso.key);
+    escreverImplantacao(caso.implantacaoExtra);
+    EXPECT_EQ(executarAgente(falsa.plataforma, valores, [](Agente&) -> std::unique_ptr<Sessoes> { return nullptr; },
+                             std::stop_token{}),
+              1)
+        << caso.nome;
+    EXPECT_NE(logAgente().find(caso.linha), std::string::npos) << caso.nome << "\n" << logAgente();
+  }
+}
+
+}  // namespace
+}  // namespace quorva
