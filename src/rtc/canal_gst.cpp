@@ -104,7 +104,7 @@ std::shared_ptr<CanalGst> CanalGst::ligar(GstWebRTCDataChannel* canal, std::weak
   std::shared_ptr<CanalGst> c(new CanalGst(rotuloDe(canal), fila));
   const SinaisCanal::Ligacao l{c, fila, c->fechamento_};
   std::lock_guard trava(c->mu_);
-  c->canal_ = novaRef(canal);
+  c->canal_ = novaRefG(canal);
   c->sinais_ = {
       conectarSinal(canal, "on-message-string", G_CALLBACK(SinaisCanal::aoTexto), l),
       conectarSinal(canal, "on-message-data", G_CALLBACK(SinaisCanal::aoBinario), l),

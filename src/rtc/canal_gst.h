@@ -52,7 +52,7 @@ class CanalGst final : public CanalDados, public std::enable_shared_from_this<Ca
   const std::weak_ptr<FilaSerial> fila_;
   const std::shared_ptr<Fechamento> fechamento_ = std::make_shared<Fechamento>();
   mutable std::mutex mu_;  // guards canal_ and sinais_; held during a send
-  ObjetoGst<GstWebRTCDataChannel> canal_;
+  ObjetoG<GstWebRTCDataChannel> canal_;
   std::vector<gulong> sinais_;
 };
 

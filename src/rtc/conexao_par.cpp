@@ -194,6 +194,8 @@ struct Sinais {
       }
     }
     // Nobody reads this bus: without dropping, messages would pile up for the pipeline's life.
+    // A handler that drops a message owns it.
+    gst_message_unref(m);
     return GST_BUS_DROP;
   }
 };

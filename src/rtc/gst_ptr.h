@@ -23,10 +23,10 @@ struct LiberadorC {
   }
 };
 
-// Any GstObject (elements, pads, buses, transceivers, data channels).
+// Any GstObject (elements, pads, buses, transceivers).
 template <class T>
 using ObjetoGst = std::unique_ptr<T, LiberadorC<gst_object_unref>>;
-// A plain GObject that is not a GstObject (rtpbin's internal sessions).
+// A plain GObject that is not a GstObject (data channels, rtpbin's internal sessions).
 template <class T>
 using ObjetoG = std::unique_ptr<T, LiberadorC<g_object_unref>>;
 
@@ -51,6 +51,10 @@ using DescricaoG = std::unique_ptr<GstWebRTCSessionDescription, LiberadorC<gst_w
 template <class T>
 ObjetoGst<T> novaRef(T* p) {
   return ObjetoGst<T>(p != nullptr ? static_cast<T*>(gst_object_ref(p)) : nullptr);
+}
+template <class T>
+ObjetoG<T> novaRefG(T* p) {
+  return ObjetoG<T>(p != nullptr ? static_cast<T*>(g_object_ref(p)) : nullptr);
 }
 
 // Connects a signal handler whose user data (a copy of `dados`) is owned by the signal's closure:

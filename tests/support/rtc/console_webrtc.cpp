@@ -40,7 +40,7 @@ std::string erroDaResposta(const GstStructure* r) {
 
 struct ConsoleWebrtc::Estado {
   struct Canal {
-    ObjetoGst<GstWebRTCDataChannel> gst;
+    ObjetoG<GstWebRTCDataChannel> gst;
     std::vector<gulong> sinais;
     bool aberto = false;
     bool fechado = false;

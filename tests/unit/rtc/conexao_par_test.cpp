@@ -224,10 +224,10 @@ TEST(ConexaoPar, FecharLiberaTudoEEncerraOsCanais) {
 
 TEST(ConexaoPar, FecharDeDentroDeUmCallbackNaoEntregaMaisNada) {
   Sentinela s;
-  ConsoleWebrtc console({});
-  auto pc = *ConexaoPar::criar({});
   std::atomic<bool> fechou{false};
   std::atomic<int> depois{0};
+  ConsoleWebrtc console({});
+  auto pc = *ConexaoPar::criar({});
   pc->aoMudarEstado([m = s.marca, &depois, &fechou](EstadoConexao) {
     if (fechou) ++depois;
   });
