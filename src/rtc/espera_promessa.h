@@ -27,11 +27,6 @@ struct Sincronia {
     }
     cv.notify_all();
   }
-  // Wakes the waiters after a change of state guarded by mu.
-  void avisar() {
-    { std::lock_guard l(mu); }
-    cv.notify_all();
-  }
 };
 
 class EsperaPromessa {

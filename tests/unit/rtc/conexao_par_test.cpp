@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "lado_agente.h"
+#include "support/rtc/lado_agente.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/negociacao.h"
 

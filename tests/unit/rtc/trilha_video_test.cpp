@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stop_token>
 #include <thread>
 
-#include "lado_agente.h"
+#include "support/rtc/lado_agente.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/negociacao.h"
 
@@ -52,7 +51,12 @@ TEST(TrilhaVideo, RespostaEnviaVp8ComOPayloadDaOfertaEOConsoleDecodifica) {
     EXPECT_NE(sdp.find("m=video 9 UDP/TLS/RTP/SAVPF " + std::to_string(payload)), std::string::npos) << sdp;
     EXPECT_NE(sdp.find(vp8), std::string::npos) << sdp;
     EXPECT_NE(sdp.find("a=sendonly"), std::string::npos) << sdp;
-    EXPECT_TRUE(std::regex_search(sdp, std::regex("a=ssrc:[0-9]+ msid:radiruzizo "))) << sdp;
+    // "a=ssrc:<number> msid:radiruzizo <track>"
+    const std::string ssrc = linhaCom(sdp, "a=ssrc:");
+    const auto espaco = ssrc.find(' ');
+    ASSERT_NE(espaco, std::string::npos) << sdp;
+    EXPECT_EQ(ssrc.find_first_not_of("0123456789", 7), espaco) << ssrc;
+    EXPECT_EQ(ssrc.substr(espaco, 17), " msid:radiruzizo ") << ssrc;
     EXPECT_EQ(trilha.conexoes(), 1u);
 
     const Alimentador alimentador(trilha);

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "lado_agente.h"
+#include "support/rtc/lado_agente.h"
 #include "rtc/gst_inicio.h"
 #include "rtc/gst_ptr.h"
 #include "support/rtc/console_webrtc.h"
