@@ -224,10 +224,13 @@ void desmontar(const Nucleo& n, Recursos* r, const std::vector<std::shared_ptr<C
   r->pipeline.reset();
 }
 
-// libnice's default keepalives get no reply, so a peer that vanishes without a goodbye (a closed
-// laptop, a dropped network) would leave the connection "connected" for ever. Keepalives that
-// need a reply let the ICE transport fail, and webrtcbin then reports the state "failed".
-void vigiarPar(GstElement* webrtc) {
+// Settings of webrtcbin's libnice agent, which webrtcbin does not expose itself:
+// * libnice's default keepalives get no reply, so a peer that vanishes without a goodbye (a closed
+//   laptop, a dropped network) would leave the connection "connected" for ever. Keepalives that
+//   need a reply let the ICE transport fail, and webrtcbin then reports the state "failed".
+// * UPnP would ask the customer's router to open ports for every connection (and runs a thread of
+//   its own); STUN and host candidates are what the agent uses.
+void ajustarIce(GstElement* webrtc) {
   GstWebRTCICE* bruto = nullptr;
   g_object_get(webrtc, "ice-agent", &bruto, nullptr);
   const ObjetoGst<GstWebRTCICE> ice(bruto);
@@ -235,9 +238,12 @@ void vigiarPar(GstElement* webrtc) {
   GObject* brutoAgente = nullptr;
   g_object_get(ice.get(), "agent", &brutoAgente, nullptr);
   const ObjetoG<GObject> agente(brutoAgente);
-  if (agente && g_object_class_find_property(G_OBJECT_GET_CLASS(agente.get()), "keepalive-conncheck") != nullptr) {
+  if (!agente) return;
+  GObjectClass* classe = G_OBJECT_GET_CLASS(agente.get());
+  if (g_object_class_find_property(classe, "keepalive-conncheck") != nullptr) {
     g_object_set(agente.get(), "keepalive-conncheck", TRUE, nullptr);
   }
+  if (g_object_class_find_property(classe, "upnp") != nullptr) g_object_set(agente.get(), "upnp", FALSE, nullptr);
 }
 
 ObjetoGst<GstElement> criarElemento(const char* fabrica) {
@@ -270,7 +276,7 @@ Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& co
   gst_util_set_object_arg(G_OBJECT(r.webrtc.get()), "bundle-policy", "max-bundle");
   if (!stun.empty()) g_object_set(r.webrtc.get(), "stun-server", stun.c_str(), nullptr);
   if (gst_bin_add(GST_BIN(r.pipeline.get()), r.webrtc.get()) == FALSE) return Falha{"não foi possível montar o pipeline"};
-  vigiarPar(r.webrtc.get());
+  ajustarIce(r.webrtc.get());
 
   const std::weak_ptr<Nucleo> alvo = pc->n_;
   r.sinaisWebrtc = {

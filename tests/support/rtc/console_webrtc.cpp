@@ -36,6 +36,17 @@ std::string erroDaResposta(const GstStructure* r) {
   return e ? e->message : "erro";
 }
 
+// Browsers do not map ports through UPnP; libnice would, on a thread of its own.
+void semUpnp(GstElement* webrtc) {
+  GstWebRTCICE* ice = nullptr;
+  g_object_get(webrtc, "ice-agent", &ice, nullptr);
+  const ObjetoGst<GstWebRTCICE> dono(ice);
+  GObject* agente = nullptr;
+  if (ice != nullptr) g_object_get(ice, "agent", &agente, nullptr);
+  const ObjetoG<GObject> donoAgente(agente);
+  if (agente != nullptr) g_object_set(agente, "upnp", FALSE, nullptr);
+}
+
 }  // namespace
 
 struct ConsoleWebrtc::Estado {
@@ -151,6 +162,7 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes) : e_(std::make_shared<Estado>()) {
   e_->webrtc = criarElemento("webrtcbin");
   gst_util_set_object_arg(G_OBJECT(e_->webrtc.get()), "bundle-policy", "max-bundle");
   gst_bin_add(GST_BIN(e_->pipeline.get()), e_->webrtc.get());
+  semUpnp(e_->webrtc.get());
   const std::weak_ptr<Estado> fraco = e_;
   e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
   e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));

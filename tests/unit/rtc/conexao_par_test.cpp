@@ -288,20 +288,20 @@ TEST_P(OfertaMalformada, VoltaComoErroSemDerrubarNada) {
   pc->fechar();
 }
 
-std::string semImpressoesDigitais() {
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, OfertaMalformada,
+    ::testing::Values(std::string(), std::string("lixo"), std::string("v=0\r\n"), std::string("\x01\x02\x00\xff", 4),
+                      std::string("v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\nm=video 9 UDP/TLS/RTP/SAVPF 96\r\n")));
+
+TEST(ConexaoPar, OfertaSemImpressaoDigitalVoltaComOErroDoWebrtcbin) {
   ConsoleWebrtc console({});
   std::string oferta = console.criarOferta();
   for (auto p = oferta.find("a=fingerprint:"); p != std::string::npos; p = oferta.find("a=fingerprint:")) {
     oferta.erase(p, oferta.find('\n', p) + 1 - p);
   }
-  return oferta;
+  auto pc = *ConexaoPar::criar({});
+  EXPECT_EQ(pc->aplicarOferta(oferta), Falha{"descrição remota recusada: No fingerprint lines in sdp for media 0"});
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Tabela, OfertaMalformada,
-    ::testing::Values(std::string(), std::string("lixo"), std::string("v=0\r\n"), std::string("\x01\x02\x00\xff", 4),
-                      std::string("v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\nm=video 9 UDP/TLS/RTP/SAVPF 96\r\n"),
-                      semImpressoesDigitais()));
 
 TEST(ConexaoPar, PassosForaDeOrdemSaoRecusados) {
   ConsoleWebrtc console({});
