@@ -12,16 +12,24 @@
 // never on a GStreamer thread, so a slow callback delays only this connection. A callback may
 // call any method here, fechar() included. What a callback throws is caught and logged. Callbacks
 // are kept until fechar(): to avoid a reference cycle, capture the owner of this connection by
-// weak_ptr, or rely on fechar() to drop them.
+// weak_ptr, or rely on fechar() to drop them. The queue has no bound: webrtcbin 1.22 has no
+// back-pressure on received messages either (it queues them on its own thread), so callbacks
+// must keep up with the link and hand long work to a task of their own.
 //
 // fechar() is idempotent and may be called from any thread, also from inside a callback. After it
 // returns no callback starts any more; called from elsewhere than a callback it also waits for a
-// callback still running and for the pipeline to stop; called from inside a callback it leaves
-// that work to a teardown thread, and the running callback finishes normally.
+// callback still running (so never call it holding a lock that a callback takes) and for the
+// pipeline to stop; called from inside a callback it leaves that work to a teardown thread, and
+// the running callback finishes normally. It first closes the open channels and waits up to a
+// second for the peer to confirm, so that the peer learns at once that the session ended.
 //
-// RTCP of the video track: once the answer is set, the receiver reports of the remote peer and
-// its picture loss indications / full intra requests (read from rtpbin's internal sessions,
-// signal on-receiving-rtcp) reach aoRelatorio and aoPedidoQuadroChave.
+// A peer that vanishes without closing anything makes the state "failed" after about 50 seconds
+// (ICE keepalives that need an answer; 48 s measured on loopback). UPnP port mapping is off.
+//
+// RTCP of the video track: once the answer is set, every RTCP packet the remote peer sends is read
+// (rtpbin's internal sessions, signal on-receiving-rtcp): each reception report block of a
+// receiver report reaches aoRelatorio, and each picture loss indication or full intra request
+// reaches aoPedidoQuadroChave once.
 #pragma once
 
 #include <chrono>
@@ -78,6 +86,7 @@ class ConexaoPar {
 
   void fechar();
 
+  // Internal; named here only so that the implementation's GStreamer handlers can use them.
   struct Nucleo;
   struct Recursos;
 
