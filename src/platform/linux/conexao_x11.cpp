@@ -1,5 +1,7 @@
 #include "platform/linux/conexao_x11.h"
 
+#include <X11/Xlib.h>
+
 #include <mutex>
 
 namespace quorva {
@@ -20,6 +22,8 @@ void instalarTratadores() {
 }
 
 }  // namespace
+
+void ConexaoX11::FecharDisplay::operator()(Display* d) const { XCloseDisplay(d); }
 
 void ConexaoX11::aoPerder(Display*, void* dados) { static_cast<ConexaoX11*>(dados)->perdida_.store(true); }
 

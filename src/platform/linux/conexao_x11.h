@@ -5,11 +5,13 @@
 // failure; a lost connection is then marked and every later request on it fails quietly.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
+
+// Xlib's Display, declared here so that this header does not spread Xlib's macros (None, Bool,
+// True, Status) to whoever includes it.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace quorva {
 
@@ -23,20 +25,20 @@ class ConexaoX11 {
   ConexaoX11(const ConexaoX11&) = delete;
   ConexaoX11& operator=(const ConexaoX11&) = delete;
 
-  Display* display() const { return display_.get(); }
+  _XDisplay* display() const { return display_.get(); }
   // The server went away (or the link broke) at some point; answers read since are not to be trusted.
   bool perdida() const { return perdida_.load(); }
 
  private:
   ConexaoX11() = default;
-  static void aoPerder(Display* d, void* dados);
+  static void aoPerder(_XDisplay* d, void* dados);
 
   struct FecharDisplay {
-    void operator()(Display* d) const { XCloseDisplay(d); }
+    void operator()(_XDisplay* d) const;
   };
 
   std::atomic<bool> perdida_{false};
-  std::unique_ptr<Display, FecharDisplay> display_;  // after perdida_: closing may still report a loss
+  std::unique_ptr<_XDisplay, FecharDisplay> display_;  // after perdida_: closing may still report a loss
 };
 
 }  // namespace quorva
