@@ -1,10 +1,8 @@
 // The real executable, started as a user would start it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/linux/processos_linux.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -26,12 +24,7 @@ class Executavel : public ::testing::Test {
     return r.ok() ? *r : SaidaProcesso{};
   }
 
-  std::string logTemporario() {
-    std::ifstream f(pasta / "RadiruZizoAccess-instalador.log");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string logTemporario() { return teste::lerArquivo(pasta / "RadiruZizoAccess-instalador.log"); }
 
   teste::PastaTemporaria pasta;
 };
