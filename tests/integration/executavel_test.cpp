@@ -57,10 +57,8 @@ TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
   auto r = ProcessosLinux{}.executar(p);
   ASSERT_TRUE(r.ok()) << r;
   EXPECT_EQ(r->codigo, 1);
-  std::ifstream f(pasta / "agent.log");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  EXPECT_NE(ss.str().find(" config: "), std::string::npos) << ss.str();
+  const std::string log = teste::lerArquivo(pasta / "agent.log");
+  EXPECT_NE(log.find(" config: "), std::string::npos) << log;
 }
 
 }  // namespace
