@@ -17,10 +17,6 @@
 
 namespace quorva {
 
-Erro Agente::publicar(std::string_view selado) const { return ligacoes->publish(topico, selado); }
-
-void Agente::addHistory(std::string_view evento) const { status->addHistory(evento); }
-
 int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const FabricaSessoes& fabrica,
                    std::stop_token parar) {
   const std::filesystem::path pasta = exeDir(plataforma.sistema);
@@ -55,7 +51,7 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
     logar("senha: hash da senha em vigor gravado no config.json (comportamento idêntico)");
   }
 
-  Agente agente{plataforma, valores, pasta, std::move(*implantacao), {}, {}, topicFor(config->ID), nullptr, nullptr};
+  Agente agente{plataforma, valores, pasta, std::move(*implantacao), {}, {}, topicFor(config->ID), {}, {}};
   std::copy(chave->begin(), chave->end(), agente.chave.begin());
   agente.estado.definirSenhaEmVigor(*hash);
   logar("agente iniciado:", config->Name, config->ID);
@@ -63,12 +59,14 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
 
   EntradaMensagens entrada(valores.vagasMensagens);
   LigacoesBrokers ligacoes(agente.implantacao.brokers, entrada);
-  agente.ligacoes = &ligacoes;
+  agente.publicar = [&ligacoes](std::string_view topico, std::string_view selado) {
+    return ligacoes.publish(topico, selado);
+  };
   // The sessions and the status writer refer to each other; the status task starts once both exist.
   std::unique_ptr<Sessoes> sessoes;
   EscritorStatus status(agente.estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
-  agente.status = &status;
+  agente.addHistory = [&status](std::string_view evento) { status.addHistory(evento); };
   sessoes = fabrica(agente);
 
   std::jthread tarefaStatus(
@@ -76,7 +74,7 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
 
   SidsVistos sids;
   IntakeOfertas intake{agente.chave, config->ID, agente.topico, &agente.estado, &sids,
-                       [&agente](const std::string& selado) { return agente.publicar(selado); },
+                       [&agente](const std::string& selado) { return agente.publicar(agente.topico, selado); },
                        [&sessoes](const ChaveComputador& k, const std::string& t, const Msg& m) {
                          sessoes->handleOffer(k, t, m);
                        }};

@@ -18,9 +18,6 @@
 
 namespace quorva {
 
-class LigacoesBrokers;
-class EscritorStatus;
-
 // What the running agent offers the sessions. Lives as long as the agent role.
 struct Agente {
   Plataforma& plataforma;
@@ -30,13 +27,11 @@ struct Agente {
   EstadoAgente estado;
   ChaveComputador chave{};
   std::string topico;
-  LigacoesBrokers* ligacoes = nullptr;
-  EscritorStatus* status = nullptr;
-
-  // Sends a sealed text through every open broker; "nenhum broker conectado" when none is.
-  Erro publicar(std::string_view selado) const;
+  // Sends a sealed text on a computer topic through every open broker; "nenhum broker conectado"
+  // when none is.
+  std::function<Erro(std::string_view topico, std::string_view selado)> publicar;
   // Adds an event to the access history and rewrites status.json.
-  void addHistory(std::string_view evento) const;
+  std::function<void(std::string_view evento)> addHistory;
 };
 
 // The live sessions as the agent sees them.

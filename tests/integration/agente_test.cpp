@@ -39,7 +39,7 @@ class SessoesGravadas : public Sessoes {
   explicit SessoesGravadas(Agente& a) : agente_(a) {}
   void handleOffer(const ChaveComputador& chave, const std::string&, const Msg& oferta) override {
     Msg resposta{"answer", "a", oferta.Sid, agoraMs(), "v=0 resposta", "", ""};
-    if (auto selada = seal(chave, resposta)) agente_.publicar(*selada);
+    if (auto selada = seal(chave, resposta)) agente_.publicar(agente_.topico, *selada);
     std::lock_guard lk(mu_);
     ofertas_.push_back(oferta);
     cv_.notify_all();

@@ -1,0 +1,34 @@
+#include "core/tarefas.h"
+
+#include <atomic>
+
+namespace quorva {
+
+void Tarefas::iniciar(std::function<void(std::stop_token)> f) {
+  std::lock_guard lk(mu_);
+  if (parando_) return;
+  tarefas_.remove_if([](Tarefa& t) { return t.terminou->load(std::memory_order_acquire); });
+  Tarefa& t = tarefas_.emplace_back();
+  t.fio = std::jthread([f = std::move(f), terminou = t.terminou](std::stop_token parar) {
+    f(parar);
+    terminou->store(true, std::memory_order_release);
+  });
+}
+
+std::size_t Tarefas::guardadas() {
+  std::lock_guard lk(mu_);
+  return tarefas_.size();
+}
+
+void Tarefas::pararTodas() {
+  std::list<Tarefa> todas;
+  {
+    std::lock_guard lk(mu_);
+    parando_ = true;
+    todas.swap(tarefas_);
+  }
+  for (auto& t : todas) t.fio.request_stop();
+  // jthread joins on destruction.
+}
+
+}  // namespace quorva

@@ -1,0 +1,77 @@
+// A data channel that the remote peer created on a peer connection.
+//
+// Lifecycle: handed over by the connection's aoCanal callback, already open; then, in this order
+// and each at most once, the open event, the messages in arrival order, and the close event. The
+// channel ends when either side closes it or when its connection closes (a connection closed by
+// fechar() delivers no further events at all).
+//
+// Threads: the callbacks run on the connection's serial queue, one at a time, never on a
+// GStreamer thread; set them inside aoCanal, which runs before any event of the channel. A
+// callback may call any method, including fechar() of the channel or of the connection. The other
+// methods may be called from any thread. What a callback throws is caught and logged.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/resultado.h"
+
+namespace quorva {
+
+class CanalDados {
+ public:
+  using AoEvento = std::function<void()>;
+  using AoTexto = std::function<void(std::string_view)>;
+  using AoBinario = std::function<void(std::span<const std::uint8_t>)>;
+
+  virtual ~CanalDados() = default;
+  CanalDados(const CanalDados&) = delete;
+  CanalDados& operator=(const CanalDados&) = delete;
+
+  const std::string& rotulo() const { return rotulo_; }
+
+  void aoAbrir(AoEvento f);
+  void aoFechar(AoEvento f);
+  void aoTexto(AoTexto f);
+  void aoBinario(AoBinario f);
+
+  // One message of 1 to 65536 bytes; an empty or larger one is refused (webrtcbin 1.22 would drop a
+  // larger one and breaks the channel on an empty one), as is a text with a NUL byte. Fails once
+  // the channel is closed.
+  virtual Erro enviarTexto(std::string_view texto) = 0;
+  virtual Erro enviarBinario(std::span<const std::uint8_t> dados) = 0;
+  // Bytes accepted by enviar* and not yet handed to the transport; 0 once closed.
+  virtual std::uint64_t bufferedAmount() const = 0;
+  virtual bool estaAberto() const = 0;
+  // Starts the closing handshake; the close event follows when the remote side has closed too.
+  // Any number of times.
+  virtual void fechar() = 0;
+
+ protected:
+  explicit CanalDados(std::string rotulo) : rotulo_(std::move(rotulo)) {}
+
+  // Run the user's callbacks; called by implementations on the connection's queue. The close
+  // event is delivered once; nothing is delivered after it.
+  void entregarAbertura();
+  void entregarFechamento();
+  void entregarTexto(std::string_view texto);
+  void entregarBinario(std::span<const std::uint8_t> dados);
+  // Delivers nothing more, not even the close event, and drops the callbacks.
+  void silenciar();
+
+ private:
+  const std::string rotulo_;
+  mutable std::mutex mu_;
+  std::shared_ptr<const AoEvento> aoAbrir_;
+  std::shared_ptr<const AoEvento> aoFechar_;
+  std::shared_ptr<const AoTexto> aoTexto_;
+  std::shared_ptr<const AoBinario> aoBinario_;
+  bool fechamentoEntregue_ = false;
+};
+
+}  // namespace quorva

@@ -1,0 +1,30 @@
+// Tunable values of the WebRTC adapter.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace quorva {
+
+// webrtcbin announces no a=max-message-size and silently drops a larger message.
+inline constexpr std::size_t kMaxMensagemCanal = 65536;
+
+// Longest wait for one webrtcbin action (set a description, create the answer). They take
+// milliseconds; the limit only guards against a stuck pipeline.
+inline constexpr std::chrono::milliseconds kLimiteAcao{10000};
+
+// How long closing a connection waits for the peer to confirm that its channels closed.
+inline constexpr std::chrono::milliseconds kLimiteFechamentoCanais{1000};
+
+// RTP of the shared video track: packet size limit and the VP8 clock.
+inline constexpr unsigned kMtuRtp = 1200;
+inline constexpr unsigned kRelogioVp8 = 90000;
+
+// Encoded frames waiting in one connection's video input before the oldest are dropped: a stalled
+// connection must not hold frames without bound.
+inline constexpr unsigned kQuadrosEmEsperaVideo = 8;
+
+// Identity of the shared track in the answer's a=ssrc msid.
+inline constexpr const char* kFluxoVideo = "radiruzizo";
+
+}  // namespace quorva

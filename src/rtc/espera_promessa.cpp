@@ -1,0 +1,55 @@
+#include "rtc/espera_promessa.h"
+
+#include <string>
+
+namespace quorva {
+
+struct EsperaPromessa::Estado {
+  std::shared_ptr<Sincronia> s;
+  bool respondida = false;  // guarded by s->mu
+};
+
+namespace {
+
+void aoMudar(GstPromise*, gpointer dados) {
+  const auto& e = *static_cast<std::shared_ptr<EsperaPromessa::Estado>*>(dados);
+  {
+    std::lock_guard l(e->s->mu);
+    e->respondida = true;
+  }
+  e->s->cv.notify_all();
+}
+
+void liberar(gpointer dados) { delete static_cast<std::shared_ptr<EsperaPromessa::Estado>*>(dados); }
+
+}  // namespace
+
+EsperaPromessa::EsperaPromessa(std::shared_ptr<Sincronia> s)
+    : s_(std::move(s)), e_(std::make_shared<Estado>(Estado{s_, false})) {
+  // The promise owns a copy of the shared state: it may answer after this object is gone.
+  p_.reset(gst_promise_new_with_change_func(aoMudar, new std::shared_ptr<Estado>(e_), liberar));
+}
+
+Resultado<const GstStructure*> EsperaPromessa::aguardar(std::string_view prefixo,
+                                                        std::chrono::milliseconds limite) {
+  {
+    std::unique_lock l(s_->mu);
+    if (!s_->cv.wait_for(l, limite, [&] { return e_->respondida || s_->fechada; })) {
+      return Falha{std::string(prefixo) + ": tempo esgotado"};
+    }
+    if (!e_->respondida) return Falha{std::string(prefixo) + ": conexão fechada"};
+  }
+  if (gst_promise_wait(p_.get()) != GST_PROMISE_RESULT_REPLIED) {
+    return Falha{std::string(prefixo) + ": operação interrompida"};
+  }
+  const GstStructure* resposta = gst_promise_get_reply(p_.get());
+  if (resposta != nullptr && gst_structure_has_field(resposta, "error")) {
+    GError* bruto = nullptr;
+    gst_structure_get(resposta, "error", G_TYPE_ERROR, &bruto, nullptr);
+    const ErroG erro(bruto);
+    return falhaDeGError(prefixo, erro.get());
+  }
+  return resposta;
+}
+
+}  // namespace quorva

@@ -1,0 +1,340 @@
+#include "support/rtc/console_webrtc.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <stdexcept>
+
+#include "rtc/gst_inicio.h"
+#include "rtc/gst_ptr.h"
+
+namespace quorva::teste {
+namespace {
+
+struct PararPipeline {
+  void operator()(GstElement* p) const {
+    gst_element_set_state(p, GST_STATE_NULL);
+    gst_object_unref(p);
+  }
+};
+
+ObjetoGst<GstElement> criarElemento(const char* fabrica) {
+  GstElement* e = gst_element_factory_make(fabrica, nullptr);
+  if (e == nullptr) throw std::runtime_error(std::string("elemento ausente: ") + fabrica);
+  return ObjetoGst<GstElement>(GST_ELEMENT(gst_object_ref_sink(e)));
+}
+
+const GstStructure* esperar(GstPromise* p) {
+  if (gst_promise_wait(p) != GST_PROMISE_RESULT_REPLIED) throw std::runtime_error("promessa não respondida");
+  return gst_promise_get_reply(p);
+}
+
+std::string erroDaResposta(const GstStructure* r) {
+  if (r == nullptr || !gst_structure_has_field(r, "error")) return {};
+  GError* bruto = nullptr;
+  gst_structure_get(r, "error", G_TYPE_ERROR, &bruto, nullptr);
+  const ErroG e(bruto);
+  return e ? e->message : "erro";
+}
+
+// Browsers do not map ports through UPnP; libnice would, on a thread of its own.
+void semUpnp(GstElement* webrtc) {
+  GstWebRTCICE* ice = nullptr;
+  g_object_get(webrtc, "ice-agent", &ice, nullptr);
+  const ObjetoGst<GstWebRTCICE> dono(ice);
+  GObject* agente = nullptr;
+  if (ice != nullptr) g_object_get(ice, "agent", &agente, nullptr);
+  const ObjetoG<GObject> donoAgente(agente);
+  if (agente != nullptr) g_object_set(agente, "upnp", FALSE, nullptr);
+}
+
+}  // namespace
+
+struct ConsoleWebrtc::Estado {
+  struct Canal {
+    ObjetoG<GstWebRTCDataChannel> gst;
+    std::vector<gulong> sinais;
+    bool aberto = false;
+    bool fechado = false;
+    std::vector<Mensagem> mensagens;
+  };
+
+  std::mutex mu;
+  std::condition_variable cv;
+  std::map<std::string, Canal> canais;
+  int quadros = 0;
+  bool coletaCompleta = false;
+  ObjetoGst<GstPad> entradaDepay;
+
+  std::unique_ptr<GstElement, PararPipeline> pipeline;
+  ObjetoGst<GstElement> webrtc;
+  std::vector<gulong> sinais;
+
+  template <class F>
+  void mudar(F f) {
+    {
+      std::lock_guard l(mu);
+      f();
+    }
+    cv.notify_all();
+  }
+};
+
+namespace {
+
+using Estado = ConsoleWebrtc::Estado;
+
+struct LigacaoCanal {
+  std::weak_ptr<Estado> e;
+  std::string rotulo;
+};
+
+void aoAbrir(GstWebRTCDataChannel*, gpointer d) {
+  const auto& l = *static_cast<LigacaoCanal*>(d);
+  if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].aberto = true; });
+}
+
+void aoFechar(GstWebRTCDataChannel*, gpointer d) {
+  const auto& l = *static_cast<LigacaoCanal*>(d);
+  if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].fechado = true; });
+}
+
+void aoTexto(GstWebRTCDataChannel*, gchar* texto, gpointer d) {
+  const auto& l = *static_cast<LigacaoCanal*>(d);
+  if (auto e = l.e.lock()) {
+    e->mudar([&] { e->canais[l.rotulo].mensagens.emplace_back(std::string(texto != nullptr ? texto : "")); });
+  }
+}
+
+void aoBinario(GstWebRTCDataChannel*, GBytes* bytes, gpointer d) {
+  const auto& l = *static_cast<LigacaoCanal*>(d);
+  std::vector<std::uint8_t> v;
+  if (bytes != nullptr) {
+    gsize n = 0;
+    const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(bytes, &n));
+    v.assign(p, p + n);
+  }
+  if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].mensagens.emplace_back(std::move(v)); });
+}
+
+void aoColeta(GstElement* webrtc, GParamSpec*, gpointer d) {
+  GstWebRTCICEGatheringState s = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
+  g_object_get(webrtc, "ice-gathering-state", &s, nullptr);
+  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) {
+    e->mudar([&] { e->coletaCompleta = s == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE; });
+  }
+}
+
+void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
+  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) e->mudar([&] { ++e->quadros; });
+}
+
+void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
+  auto depay = criarElemento("rtpvp8depay");
+  auto dec = criarElemento("vp8dec");
+  auto sink = criarElemento("fakesink");
+  g_object_set(sink.get(), "signal-handoffs", TRUE, "sync", FALSE, "async", FALSE, nullptr);
+  conectarSinal(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
+  GstBin* bin = GST_BIN(e->pipeline.get());
+  gst_bin_add_many(bin, depay.get(), dec.get(), sink.get(), nullptr);
+  gst_element_link_many(depay.get(), dec.get(), sink.get(), nullptr);
+  for (GstElement* x : {sink.get(), dec.get(), depay.get()}) gst_element_sync_state_with_parent(x);
+  ObjetoGst<GstPad> entrada(gst_element_get_static_pad(depay.get(), "sink"));
+  gst_pad_link(pad, entrada.get());
+  std::lock_guard l(e->mu);
+  e->entradaDepay = std::move(entrada);
+}
+
+void aoPad(GstElement*, GstPad* pad, gpointer d) {
+  const auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock();
+  if (!e || GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
+  try {
+    ligarVideo(e, pad);
+  } catch (const std::exception&) {
+    // The test then sees no decoded frames.
+  }
+}
+
+}  // namespace
+
+ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes) : e_(std::make_shared<Estado>()) {
+  if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
+  e_->pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+  e_->webrtc = criarElemento("webrtcbin");
+  gst_util_set_object_arg(G_OBJECT(e_->webrtc.get()), "bundle-policy", "max-bundle");
+  gst_bin_add(GST_BIN(e_->pipeline.get()), e_->webrtc.get());
+  semUpnp(e_->webrtc.get());
+  const std::weak_ptr<Estado> fraco = e_;
+  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
+  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));
+  if (gst_element_set_state(e_->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    throw std::runtime_error("pipeline do console não iniciou");
+  }
+  if (opcoes.video) {
+    const std::string descricao = "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=" +
+                                  std::to_string(opcoes.payloadVideo) +
+                                  ",rtcp-fb-nack-pli=(boolean)true,rtcp-fb-ccm-fir=(boolean)true";
+    const CapsG caps(gst_caps_from_string(descricao.c_str()));
+    GstWebRTCRTPTransceiver* t = nullptr;
+    g_signal_emit_by_name(e_->webrtc.get(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY,
+                          caps.get(), &t);
+    const ObjetoGst<GstWebRTCRTPTransceiver> transceptor(t);
+  }
+  for (const auto& rotulo : opcoes.canais) {
+    GstWebRTCDataChannel* bruto = nullptr;
+    g_signal_emit_by_name(e_->webrtc.get(), "create-data-channel", rotulo.c_str(), nullptr, &bruto);
+    if (bruto == nullptr) throw std::runtime_error("canal não criado: " + rotulo);
+    Estado::Canal c;
+    c.gst.reset(bruto);
+    const LigacaoCanal l{fraco, rotulo};
+    c.sinais = {conectarSinal(bruto, "on-open", G_CALLBACK(aoAbrir), l),
+                conectarSinal(bruto, "on-close", G_CALLBACK(aoFechar), l),
+                conectarSinal(bruto, "on-message-string", G_CALLBACK(aoTexto), l),
+                conectarSinal(bruto, "on-message-data", G_CALLBACK(aoBinario), l)};
+    std::lock_guard trava(e_->mu);
+    e_->canais.emplace(rotulo, std::move(c));
+  }
+}
+
+ConsoleWebrtc::~ConsoleWebrtc() { parar(); }
+
+void ConsoleWebrtc::parar() {
+  std::map<std::string, Estado::Canal> canais;
+  {
+    std::lock_guard l(e_->mu);
+    if (!e_->pipeline) return;
+    canais.swap(e_->canais);
+    e_->entradaDepay.reset();
+  }
+  for (auto& [rotulo, c] : canais) {
+    for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
+  }
+  for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
+  canais.clear();
+  e_->webrtc.reset();
+  e_->pipeline.reset();
+}
+
+std::string ConsoleWebrtc::criarOferta() {
+  DescricaoG oferta;
+  {
+    const PromessaG p(gst_promise_new());
+    g_signal_emit_by_name(e_->webrtc.get(), "create-offer", nullptr, p.get());
+    const GstStructure* r = esperar(p.get());
+    GstWebRTCSessionDescription* bruta = nullptr;
+    if (r != nullptr) gst_structure_get(r, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &bruta, nullptr);
+    oferta.reset(bruta);
+    if (!oferta) throw std::runtime_error("oferta não criada: " + erroDaResposta(r));
+  }
+  {
+    const PromessaG p(gst_promise_new());
+    g_signal_emit_by_name(e_->webrtc.get(), "set-local-description", oferta.get(), p.get());
+    if (auto erro = erroDaResposta(esperar(p.get())); !erro.empty()) throw std::runtime_error(erro);
+  }
+  {
+    std::unique_lock l(e_->mu);
+    if (!e_->cv.wait_for(l, 10s, [&] { return e_->coletaCompleta; })) throw std::runtime_error("coleta do console");
+  }
+  GstWebRTCSessionDescription* bruta = nullptr;
+  g_object_get(e_->webrtc.get(), "local-description", &bruta, nullptr);
+  const DescricaoG local(bruta);
+  const TextoG texto(gst_sdp_message_as_text(local->sdp));
+  return texto.get();
+}
+
+std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
+  GstSDPMessage* msg = nullptr;
+  if (gst_sdp_message_new_from_text(sdp.c_str(), &msg) != GST_SDP_OK) return "SDP ilegível";
+  const DescricaoG resposta(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, msg));
+  const PromessaG p(gst_promise_new());
+  g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());
+  return erroDaResposta(esperar(p.get()));
+}
+
+bool ConsoleWebrtc::aguardarAberto(const std::string& rotulo, std::chrono::milliseconds limite) {
+  std::unique_lock l(e_->mu);
+  return e_->cv.wait_for(l, limite, [&] { return e_->canais[rotulo].aberto; });
+}
+
+bool ConsoleWebrtc::aguardarFechado(const std::string& rotulo, std::chrono::milliseconds limite) {
+  std::unique_lock l(e_->mu);
+  return e_->cv.wait_for(l, limite, [&] { return e_->canais[rotulo].fechado; });
+}
+
+std::vector<ConsoleWebrtc::Mensagem> ConsoleWebrtc::aguardarMensagens(const std::string& rotulo, std::size_t n,
+                                                                      std::chrono::milliseconds limite) {
+  std::unique_lock l(e_->mu);
+  e_->cv.wait_for(l, limite, [&] { return e_->canais[rotulo].mensagens.size() >= n; });
+  return e_->canais[rotulo].mensagens;
+}
+
+void ConsoleWebrtc::enviarTexto(const std::string& rotulo, const std::string& texto) {
+  std::lock_guard l(e_->mu);
+  GError* bruto = nullptr;
+  if (gst_webrtc_data_channel_send_string_full(e_->canais.at(rotulo).gst.get(), texto.c_str(), &bruto) == FALSE) {
+    const ErroG erro(bruto);
+    throw std::runtime_error(erro ? erro->message : "envio");
+  }
+}
+
+void ConsoleWebrtc::enviarBinario(const std::string& rotulo, const std::vector<std::uint8_t>& dados) {
+  const BytesG bytes(g_bytes_new(dados.data(), dados.size()));
+  std::lock_guard l(e_->mu);
+  GError* bruto = nullptr;
+  if (gst_webrtc_data_channel_send_data_full(e_->canais.at(rotulo).gst.get(), bytes.get(), &bruto) == FALSE) {
+    const ErroG erro(bruto);
+    throw std::runtime_error(erro ? erro->message : "envio");
+  }
+}
+
+void ConsoleWebrtc::fecharCanal(const std::string& rotulo) {
+  std::lock_guard l(e_->mu);
+  gst_webrtc_data_channel_close(e_->canais.at(rotulo).gst.get());
+}
+
+bool ConsoleWebrtc::aguardarQuadros(int n, std::chrono::milliseconds limite) {
+  std::unique_lock l(e_->mu);
+  return e_->cv.wait_for(l, limite, [&] { return e_->quadros >= n; });
+}
+
+void ConsoleWebrtc::pedirQuadroChave() {
+  ObjetoGst<GstPad> pad;
+  {
+    std::lock_guard l(e_->mu);
+    pad = novaRef(e_->entradaDepay.get());
+  }
+  if (!pad) throw std::runtime_error("nenhum vídeo recebido ainda");
+  // The upstream event a decoder sends; rtpsession turns it into RTCP feedback.
+  GstEvent* ev = gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
+                                      gst_structure_new("GstForceKeyUnit", "all-headers", G_TYPE_BOOLEAN, TRUE,
+                                                        "count", G_TYPE_UINT, 0u, nullptr));
+  gst_pad_push_event(pad.get(), ev);
+}
+
+std::vector<std::vector<std::uint8_t>> quadrosVp8(int n) {
+  if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
+  const std::string descricao =
+      "videotestsrc num-buffers=" + std::to_string(n) +
+      " pattern=ball ! video/x-raw,width=160,height=120,framerate=15/1 ! vp8enc deadline=1 "
+      "keyframe-max-dist=1000 ! appsink name=saida sync=false";
+  GError* bruto = nullptr;
+  GstElement* criado = gst_parse_launch(descricao.c_str(), &bruto);
+  if (criado != nullptr && g_object_is_floating(criado) != FALSE) gst_object_ref_sink(criado);
+  std::unique_ptr<GstElement, PararPipeline> p(criado);
+  const ErroG erro(bruto);
+  if (!p || erro) throw std::runtime_error(erro ? erro->message : "codificador VP8");
+  const ObjetoGst<GstElement> saida(gst_bin_get_by_name(GST_BIN(p.get()), "saida"));
+  gst_element_set_state(p.get(), GST_STATE_PLAYING);
+  std::vector<std::vector<std::uint8_t>> quadros;
+  while (GstSample* amostra = gst_app_sink_pull_sample(GST_APP_SINK(saida.get()))) {
+    GstBuffer* b = gst_sample_get_buffer(amostra);
+    GstMapInfo m = GST_MAP_INFO_INIT;
+    if (gst_buffer_map(b, &m, GST_MAP_READ) != FALSE) {
+      quadros.emplace_back(m.data, m.data + m.size);
+      gst_buffer_unmap(b, &m);
+    }
+    gst_sample_unref(amostra);
+  }
+  return quadros;
+}
+
+}  // namespace quorva::teste

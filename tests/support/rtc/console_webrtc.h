@@ -1,0 +1,65 @@
+// The technician console's side of a WebRTC connection, for tests and benchmarks: a raw webrtcbin
+// that creates the offer with its data channels (and optionally a receive-only VP8 section),
+// takes the agent's answer, and records what arrives.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quorva::teste {
+
+using namespace std::chrono_literals;
+
+class ConsoleWebrtc {
+ public:
+  struct Opcoes {
+    std::vector<std::string> canais{"c", "tela"};
+    bool video = false;  // adds a receive-only VP8 section and decodes what arrives
+    int payloadVideo = 96;
+  };
+  using Mensagem = std::variant<std::string, std::vector<std::uint8_t>>;
+
+  explicit ConsoleWebrtc(Opcoes opcoes);
+  ~ConsoleWebrtc();
+  ConsoleWebrtc(const ConsoleWebrtc&) = delete;
+  ConsoleWebrtc& operator=(const ConsoleWebrtc&) = delete;
+
+  // The offer, taken once candidate gathering has completed.
+  std::string criarOferta();
+  // Sets the agent's answer; returns the error text, empty on success.
+  std::string aplicarResposta(const std::string& sdp);
+
+  bool aguardarAberto(const std::string& rotulo, std::chrono::milliseconds limite = 10s);
+  bool aguardarFechado(const std::string& rotulo, std::chrono::milliseconds limite = 10s);
+  // Waits until `n` messages arrived on the channel and returns all of them.
+  std::vector<Mensagem> aguardarMensagens(const std::string& rotulo, std::size_t n,
+                                          std::chrono::milliseconds limite = 10s);
+  void enviarTexto(const std::string& rotulo, const std::string& texto);
+  void enviarBinario(const std::string& rotulo, const std::vector<std::uint8_t>& dados);
+  void fecharCanal(const std::string& rotulo);
+
+  // Decoded video frames so far, and waiting for a number of them.
+  bool aguardarQuadros(int n, std::chrono::milliseconds limite = 10s);
+  // Asks the agent for a key frame the way a browser does (RTCP feedback).
+  void pedirQuadroChave();
+
+  // Stops the console's pipeline; the agent sees its peer vanish.
+  void parar();
+
+  struct Estado;
+
+ private:
+  std::shared_ptr<Estado> e_;
+};
+
+// `n` VP8 frames of a 160×120 test picture at 15 frames per second, the first a key frame.
+std::vector<std::vector<std::uint8_t>> quadrosVp8(int n);
+
+}  // namespace quorva::teste
