@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "platform/caixa_mensagem.h"
+#include "platform/carga.h"
 #include "platform/elevacao.h"
 #include "platform/pasta_compartilhada.h"
 #include "platform/processos.h"
 #include "platform/protecao.h"
 #include "platform/servico.h"
 #include "platform/sistema.h"
+#include "platform/telas.h"
 
 namespace quorva {
 
@@ -23,6 +25,8 @@ struct Plataforma {
   Elevacao& elevacao;
   CaixaMensagem& caixa;
   PastaCompartilhada& pastaCompartilhada;
+  Carga& carga;
+  Telas& telas;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends.

@@ -1,5 +1,7 @@
 #include "support/plataforma_falsa.h"
 
+#include <algorithm>
+
 namespace quorva::teste {
 
 std::optional<std::string> SistemaFalso::ambiente(const std::string& nome) {
@@ -12,6 +14,19 @@ Resultado<SaidaProcesso> ProcessosFalsos::executar(const PedidoProcesso& p) {
   std::lock_guard lk(mu);
   chamadas.push_back(p.argv);
   return resposta;
+}
+
+Resultado<TemposCpu> CargaFalsa::temposCpu() {
+  std::lock_guard lk(mu_);
+  const auto r = tempos.at(std::min(leituras_, tempos.size() - 1));
+  ++leituras_;
+  lida_.notify_all();
+  return r;
+}
+
+bool CargaFalsa::esperarLeituras(std::size_t n, std::chrono::milliseconds limite) {
+  std::unique_lock lk(mu_);
+  return lida_.wait_for(lk, limite, [&] { return leituras_ >= n; });
 }
 
 void CaixaFalsa::mostrar(const std::string& titulo, const std::string& texto) {

@@ -1,6 +1,8 @@
 // Test doubles of the platform facilities: recorded calls and scripted answers.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -73,6 +75,27 @@ struct PastaCompartilhadaFalsa : PastaCompartilhada {
   }
 };
 
+struct CargaFalsa : Carga {
+  // Set before use.
+  std::vector<Resultado<TemposCpu>> tempos{TemposCpu{}};  // one per reading; the last one repeats
+  Resultado<int> memoria = 0;
+
+  Resultado<TemposCpu> temposCpu() override;
+  Resultado<int> cargaMemoria() override { return memoria; }
+  // Waits until temposCpu has been called at least n times.
+  bool esperarLeituras(std::size_t n, std::chrono::milliseconds limite);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable lida_;
+  std::size_t leituras_ = 0;
+};
+
+struct TelasFalsas : Telas {
+  std::vector<Retangulo> lista;
+  std::vector<Retangulo> monitores() override { return lista; }
+};
+
 struct CaixaFalsa : CaixaMensagem {
   std::mutex mu;
   std::vector<std::pair<std::string, std::string>> mostradas;  // title, text
@@ -90,7 +113,9 @@ struct PlataformaFalsa {
   ElevacaoFalsa elevacao;
   CaixaFalsa caixa;
   PastaCompartilhadaFalsa pastaCompartilhada;
-  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada};
+  CargaFalsa carga;
+  TelasFalsas telas;
+  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas};
 };
 
 }  // namespace quorva::teste

@@ -20,7 +20,7 @@ constexpr int kFdDisplay = 3;
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& tela) {
   int cano[2];
   if (::pipe2(cano, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 falhou");
   Descritor leitura(cano[0]);
@@ -33,7 +33,7 @@ Xvfb::Xvfb() {
   ::posix_spawn_file_actions_adddup2(&acoes, escrita.get(), kFdDisplay);
   ::posix_spawn_file_actions_addclosefrom_np(&acoes, kFdDisplay + 1);
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(kFdDisplay), "-nolisten", "tcp",
-                                   "-screen", "0", "1024x768x24"};
+                                   "-screen", "0", tela};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

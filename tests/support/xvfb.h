@@ -11,7 +11,8 @@ namespace quorva::teste {
 // throws, so the test fails rather than passing unchecked. Stops the server when it goes.
 class Xvfb {
  public:
-  Xvfb();
+  // tela: the geometry of screen 0, "WxHxDepth".
+  explicit Xvfb(const std::string& tela = "1024x768x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

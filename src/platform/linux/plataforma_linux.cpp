@@ -1,10 +1,12 @@
 #include "platform/linux/caixa_mensagem_linux.h"
+#include "platform/linux/carga_linux.h"
 #include "platform/linux/elevacao_linux.h"
 #include "platform/linux/pasta_compartilhada_linux.h"
 #include "platform/linux/processos_linux.h"
 #include "platform/linux/protecao_linux.h"
 #include "platform/linux/servico_linux.h"
 #include "platform/linux/sistema_linux.h"
+#include "platform/linux/telas_x11.h"
 #include "platform/plataforma.h"
 
 namespace quorva {
@@ -17,7 +19,9 @@ Plataforma& plataformaDoSistema() {
   static ElevacaoLinux elevacao{sistema, processos};
   static CaixaMensagemLinux caixa{sistema, processos};
   static PastaCompartilhadaLinux pastaCompartilhada;
-  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada};
+  static CargaLinux carga;
+  static TelasX11 telas;
+  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas};
   return plataforma;
 }
 

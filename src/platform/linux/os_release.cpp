@@ -1,0 +1,52 @@
+#include "platform/linux/os_release.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace quorva {
+namespace {
+
+// A shell-style value: 'single' (literal), "double" (\ escapes $ ` " \) or bare.
+std::string valorShell(std::string_view v) {
+  if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') return std::string(v.substr(1, v.size() - 2));
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+    v = v.substr(1, v.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (v[i] == '\\' && i + 1 < v.size() && std::string_view("$`\"\\").find(v[i + 1]) != std::string_view::npos) ++i;
+      out += v[i];
+    }
+    return out;
+  }
+  return std::string(v);
+}
+
+}  // namespace
+
+std::string nomeDoOsRelease(std::string_view texto) {
+  constexpr std::string_view chave = "PRETTY_NAME=";
+  std::string nome;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string_view::npos) fim = texto.size();
+    std::string_view linha = texto.substr(inicio, fim - inicio);
+    inicio = fim + 1;
+    while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t' || linha.back() == '\r')) linha.remove_suffix(1);
+    if (linha.starts_with(chave)) nome = valorShell(linha.substr(chave.size()));  // the last assignment wins
+  }
+  return nome;
+}
+
+std::string nomeDistribuicao(std::initializer_list<std::filesystem::path> arquivos) {
+  for (const auto& p : arquivos) {
+    std::ifstream in(p);
+    if (!in) continue;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return nomeDoOsRelease(ss.str());
+  }
+  return {};
+}
+
+}  // namespace quorva

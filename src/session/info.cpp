@@ -1,0 +1,26 @@
+#include "session/info.h"
+
+#include "core/versao.h"
+#include "session/monitores.h"
+#include "session/servico_sessoes.h"
+
+namespace quorva {
+
+nlohmann::json mensagemInfo(ServicoSessoes& servico, const Session& s) {
+  Plataforma& p = servico.agente().plataforma;
+  return {
+      {"t", "info"},
+      {"os", servico.nomeSistema()},
+      {"ver", kVersao},
+      {"host", p.sistema.nomeHost()},
+      {"mons", monitors(p.telas)},
+      {"cur", servico.tela().monitorAtual.load()},
+      {"blk", s.blk.load()},
+      // Only the encoder sets up the shared track; without it no session carries one.
+      {"video", s.hasTrack},
+      // No path policy restricts file access until file access exists.
+      {"pol", false},
+  };
+}
+
+}  // namespace quorva

@@ -1,0 +1,59 @@
+// The live sessions of the agent: set-up from an accepted offer, the channels' life, teardown.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/fila.h"
+#include "core/tarefas.h"
+#include "rtc/canal_dados.h"
+#include "screen/cpu.h"
+#include "screen/estado_tela.h"
+#include "session/registro_sessoes.h"
+#include "signal/agente.h"
+
+namespace quorva {
+
+class ServicoSessoes : public Sessoes {
+ public:
+  explicit ServicoSessoes(Agente& agente);
+  // Closes every live session and waits for the tasks of this service.
+  ~ServicoSessoes() override;
+  ServicoSessoes(const ServicoSessoes&) = delete;
+  ServicoSessoes& operator=(const ServicoSessoes&) = delete;
+
+  void handleOffer(const ChaveComputador& chave, const std::string& topico, const Msg& oferta) override;
+  int contarAbertas() override;
+
+  // Ends the session; safe any number of times, from any thread, also from its own callbacks.
+  void close(const std::shared_ptr<Session>& s);
+  void sendInfo(Session& s);
+
+  RegistroSessoes& registro() { return registro_; }
+  // osName of this computer, found once.
+  const std::string& nomeSistema() const { return nomeSistema_; }
+  EstadoTela& tela() { return tela_; }
+  Agente& agente() { return agente_; }
+  // Runs work on a task of its own, owned by this service.
+  void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
+  // "start a task that adds <evento> to the access history".
+  void historicoDepois(std::string evento);
+
+ private:
+  void open(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& dc);
+  void openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl);
+  void joined(Session& s);
+  void ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal);
+
+  Agente& agente_;
+  RegistroSessoes registro_;
+  EstadoTela tela_;
+  const std::string nomeSistema_;
+  MedidorCpu cpu_;
+  Tarefas tarefas_;
+};
+
+// The sessions factory of the agent role.
+std::unique_ptr<Sessoes> criarSessoes(Agente& agente);
+
+}  // namespace quorva

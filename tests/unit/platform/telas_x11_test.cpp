@@ -1,0 +1,85 @@
+#include "platform/linux/telas_x11.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include "platform/linux/conexao_x11.h"
+#include "support/xvfb.h"
+
+namespace quorva {
+namespace {
+
+TEST(TelasX11, UmMonitorDoTamanhoDaTela) {
+  teste::Xvfb x("1280x800x24");
+  TelasX11 telas(x.display());
+  EXPECT_EQ(telas.monitores(), (std::vector<Retangulo>{{0, 0, 1280, 800}}));
+}
+
+struct LiberarMonitores {
+  void operator()(XRRMonitorInfo* m) const { XRRFreeMonitors(m); }
+};
+
+// A second monitor defined by a client lives as long as that client's connection.
+TEST(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
+  teste::Xvfb x("1280x800x24");
+  auto cliente = ConexaoX11::abrir(x.display());
+  ASSERT_TRUE(cliente);
+  Display* d = cliente->display();
+  const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> novo(XRRAllocateMonitor(d, 0));
+  ASSERT_TRUE(novo);
+  novo->name = XInternAtom(d, "DIREITA", False);
+  novo->x = 640;
+  novo->y = 100;
+  novo->width = 640;
+  novo->height = 400;
+  novo->mwidth = 170;
+  novo->mheight = 110;
+  XRRSetMonitor(d, DefaultRootWindow(d), novo.get());
+  XSync(d, False);
+
+  int n = 0;
+  const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> vistos(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
+  std::vector<Retangulo> ordemDoServidor;
+  for (int i = 0; i < n; ++i) {
+    const auto& m = vistos.get()[i];
+    ordemDoServidor.push_back({m.x, m.y, m.x + m.width, m.y + m.height});
+  }
+
+  const auto lista = TelasX11(x.display()).monitores();
+  EXPECT_EQ(lista, ordemDoServidor);
+  auto ordenada = lista;
+  std::sort(ordenada.begin(), ordenada.end(), [](const auto& a, const auto& b) { return a.esquerda < b.esquerda; });
+  EXPECT_EQ(ordenada, (std::vector<Retangulo>{{0, 0, 1280, 800}, {640, 100, 1280, 500}}));
+}
+
+TEST(TelasX11, SemServidorListaVazia) {
+  teste::Xvfb x;
+  TelasX11 telas(x.display());
+  ASSERT_EQ(telas.monitores().size(), 1u);
+  x.parar();
+  EXPECT_TRUE(telas.monitores().empty());
+  EXPECT_TRUE(TelasX11(":").monitores().empty());
+}
+
+TEST(ConexaoX11, ServidorQueSomeNaoEncerraOProcesso) {
+  teste::Xvfb x;
+  auto c = ConexaoX11::abrir(x.display());
+  ASSERT_TRUE(c);
+  XSync(c->display(), False);
+  EXPECT_FALSE(c->perdida());
+  x.parar();
+  XNoOp(c->display());
+  XSync(c->display(), False);
+  EXPECT_TRUE(c->perdida());
+  // Later requests on the dead connection return without reaching the (default, exiting) handlers.
+  XSync(c->display(), False);
+  EXPECT_TRUE(c->perdida());
+}
+
+}  // namespace
+}  // namespace quorva
