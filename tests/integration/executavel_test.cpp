@@ -48,9 +48,26 @@ TEST_F(Executavel, SenhaSemNovaSenhaMostraOUso) {
 }
 
 TEST_F(Executavel, PapelAusenteSaiComErro) {
-  const auto s = rodar({"run"});
+  const auto s = rodar({"service"});
   EXPECT_EQ(s.codigo, 3);
-  EXPECT_EQ(s.saida, "quorva-agent: a função \"run\" não está disponível nesta versão do programa\n");
+  EXPECT_EQ(s.saida, "quorva-agent: a função \"service\" não está disponível nesta versão do programa\n");
+}
+
+TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
+  // A copy beside which there is no config.json: the agent log lands in the test folder.
+  const auto copia = pasta / "quorva-agent";
+  std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+  PedidoProcesso p;
+  p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
+            copia.string(), "run"};
+  p.limite = 60s;
+  auto r = ProcessosLinux{}.executar(p);
+  ASSERT_TRUE(r.ok()) << r;
+  EXPECT_EQ(r->codigo, 1);
+  std::ifstream f(pasta / "agent.log");
+  std::stringstream ss;
+  ss << f.rdbuf();
+  EXPECT_NE(ss.str().find(" config: "), std::string::npos) << ss.str();
 }
 
 }  // namespace

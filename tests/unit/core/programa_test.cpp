@@ -64,7 +64,7 @@ TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {
 }
 
 TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
-  for (const char* papel : {"run", "service", "tray", "info", "ftp", "copiar", "cliplist", "politica", "atualizar",
+  for (const char* papel : {"service", "tray", "info", "ftp", "copiar", "cliplist", "politica", "atualizar",
                             "uninstall", "senha-janela"}) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", papel}), kSaidaPapelIndisponivel);
