@@ -78,7 +78,7 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     assert.equal(await p.conectar(), 'answer');
     await p.esperarCanais('open');
     const sid = await p.sessao(() => window.consoleQuorva.sessao.sid);
-    const resposta = amb.mensagens().find((m) => m.t === 'answer' && m.sid === sid);
+    const resposta = await amb.esperarMensagem((m) => m.t === 'answer' && m.sid === sid, 5000, 'a resposta');
     assert.equal(resposta.from, 'a');
     assert.match(resposta.sdp, /^v=0\r?\n/);
 

@@ -98,7 +98,13 @@ export class PaginaConsole {
     return this.page.evaluate((x) => window.consoleQuorva.sessao.enviarTexto(x), t);
   }
 
-  fechar() {
-    return this.page.close();
+  // Leaves as the Disconnect button does: channels closed, then the peer connection.
+  async sair() {
+    await this.page.evaluate(() => window.consoleQuorva.sessao?.encerrar());
+  }
+
+  async fechar() {
+    await this.sair();
+    await this.page.close();
   }
 }

@@ -86,7 +86,7 @@ function enviar(obj) {
 }
 
 function encerrar() {
-  if (app.sessao) app.sessao.fechar();
+  if (app.sessao) app.sessao.encerrar();
 }
 
 $('form-conexao').addEventListener('submit', async (ev) => {

@@ -178,6 +178,18 @@ export class SessaoConsole extends EventTarget {
     this.c.send(texto);
   }
 
+  // Closes both channels first, so the agent learns at once that the technician left, then the
+  // peer connection. A vanished peer connection is only noticed when the agent's link times out.
+  async encerrar(prazoMs = 2000) {
+    const abertos = [this.c, this.s].filter((dc) => dc && dc.readyState !== 'closed');
+    const fechados = abertos.map((dc) => new Promise((r) => dc.addEventListener('close', r, { once: true })));
+    for (const dc of abertos) dc.close();
+    let t;
+    await Promise.race([Promise.all(fechados), new Promise((r) => { t = setTimeout(r, prazoMs); })]);
+    clearTimeout(t);
+    this.fechar();
+  }
+
   fecharTela() {
     if (this.s) this.s.close();
   }
