@@ -211,6 +211,24 @@ export class Ambiente {
     return this.observador.texto.split('\n').filter(Boolean).map((l) => abrirEnvelope(this.chave, l)).filter(Boolean);
   }
 
+  // Resolves with the first opened message on the topic that satisfies condicao.
+  esperarMensagem(condicao, prazoMs, descricao) {
+    return new Promise((resolve, reject) => {
+      const fim = (f, v) => {
+        clearTimeout(t);
+        this.observador.ouvintes.delete(ver);
+        f(v);
+      };
+      const ver = () => {
+        const m = this.mensagens().find(condicao);
+        if (m) fim(resolve, m);
+      };
+      const t = setTimeout(() => fim(reject, new Error(`prazo esgotado esperando no tópico: ${descricao}`)), prazoMs);
+      this.observador.ouvintes.add(ver);
+      ver();
+    });
+  }
+
   get arquivoStatus() {
     return path.join(this.programData, 'RadiruZizoAccess', 'status.json');
   }
