@@ -26,6 +26,25 @@ void silenciarLog() {
   (void)feito;
 }
 
+// The timed loop of the intake figures: one payload from proximo per iteration, offered again
+// while every slot is busy; the refusals per message tell how often that was.
+template <typename Proximo>
+void medirEntrada(benchmark::State& state, EntradaMensagens& entrada,
+                  const std::shared_ptr<const TratadorMensagem>& tratador, Proximo proximo) {
+  std::uint64_t recusas = 0;
+  for (auto _ : state) {
+    const std::string& payload = proximo();
+    while (!entrada.tratar(payload, tratador)) {
+      ++recusas;
+      std::this_thread::yield();
+    }
+  }
+  entrada.aguardarTratamentos();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["recusas_por_msg"] =
+      benchmark::Counter(static_cast<double>(recusas) / static_cast<double>(state.iterations()));
+}
+
 // Every slot busy: each call is a drop (counted, logged every 50th).
 void BM_TratarDescartando(benchmark::State& state) {
   silenciarLog();
@@ -53,18 +72,7 @@ void BM_TratarComSeenSid(benchmark::State& state) {
   const auto tratador = std::make_shared<const TratadorMensagem>(
       [&](const std::string& p) { benchmark::DoNotOptimize(sids.seenSid(p)); });
   std::uint64_t n = 0;
-  std::uint64_t recusas = 0;
-  for (auto _ : state) {
-    std::string sid = "sid-" + std::to_string(n++ % 4096);
-    while (!entrada.tratar(sid, tratador)) {
-      ++recusas;
-      std::this_thread::yield();
-    }
-  }
-  entrada.aguardarTratamentos();
-  state.SetItemsProcessed(state.iterations());
-  state.counters["recusas_por_msg"] =
-      benchmark::Counter(static_cast<double>(recusas) / static_cast<double>(state.iterations()));
+  medirEntrada(state, entrada, tratador, [&n] { return "sid-" + std::to_string(n++ % 4096); });
 }
 BENCHMARK(BM_TratarComSeenSid)->UseRealTime();
 
@@ -85,17 +93,7 @@ void BM_TratarAbrindoComChaveErrada(benchmark::State& state) {
   }
   const auto tratador = std::make_shared<const TratadorMensagem>(
       [&](const std::string& p) { benchmark::DoNotOptimize(open(errada, p).ok()); });
-  std::uint64_t recusas = 0;
-  for (auto _ : state) {
-    while (!entrada.tratar(*selado, tratador)) {
-      ++recusas;
-      std::this_thread::yield();
-    }
-  }
-  entrada.aguardarTratamentos();
-  state.SetItemsProcessed(state.iterations());
-  state.counters["recusas_por_msg"] =
-      benchmark::Counter(static_cast<double>(recusas) / static_cast<double>(state.iterations()));
+  medirEntrada(state, entrada, tratador, [&]() -> const std::string& { return *selado; });
 }
 BENCHMARK(BM_TratarAbrindoComChaveErrada)->UseRealTime();
 

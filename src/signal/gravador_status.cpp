@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/descritor.h"
+#include "core/escrever_tudo.h"
 
 namespace quorva {
 namespace {
@@ -30,18 +31,6 @@ Erro criarComAncestrais(const std::filesystem::path& pasta) {
   }
   if (::mkdir(pasta.c_str(), 0755) != 0 && errno != EEXIST) return falhaDe("criar", pasta, errno);
   return {};
-}
-
-bool escreverTudo(int fd, std::string_view dados) {
-  while (!dados.empty()) {
-    const ssize_t n = ::write(fd, dados.data(), dados.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    dados.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace

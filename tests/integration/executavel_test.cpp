@@ -1,10 +1,8 @@
 // The real executable, started as a user would start it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/linux/processos_linux.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -26,12 +24,7 @@ class Executavel : public ::testing::Test {
     return r.ok() ? *r : SaidaProcesso{};
   }
 
-  std::string logTemporario() {
-    std::ifstream f(pasta / "RadiruZizoAccess-instalador.log");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string logTemporario() { return teste::lerArquivo(pasta / "RadiruZizoAccess-instalador.log"); }
 
   teste::PastaTemporaria pasta;
 };
@@ -64,10 +57,8 @@ TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
   auto r = ProcessosLinux{}.executar(p);
   ASSERT_TRUE(r.ok()) << r;
   EXPECT_EQ(r->codigo, 1);
-  std::ifstream f(pasta / "agent.log");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  EXPECT_NE(ss.str().find(" config: "), std::string::npos) << ss.str();
+  const std::string log = teste::lerArquivo(pasta / "agent.log");
+  EXPECT_NE(log.find(" config: "), std::string::npos) << log;
 }
 
 }  // namespace

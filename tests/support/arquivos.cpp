@@ -1,7 +1,5 @@
 #include "support/arquivos.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -20,10 +18,12 @@ void escreverArquivo(const std::filesystem::path& p, std::string_view conteudo) 
   if (!f) throw std::runtime_error("não gravou " + p.string());
 }
 
-unsigned modoArquivo(const std::filesystem::path& p) {
+struct stat estadoArquivo(const std::filesystem::path& p) {
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0) throw std::runtime_error("stat falhou em " + p.string());
-  return st.st_mode & 07777;
+  return st;
 }
+
+unsigned modoArquivo(const std::filesystem::path& p) { return estadoArquivo(p).st_mode & 07777; }
 
 }  // namespace quorva::teste

@@ -1,5 +1,7 @@
 #include "support/carimbo.h"
 
+#include <string>
+
 namespace quorva::teste {
 
 bool temFormaDeCarimbo(std::string_view texto, char separadorData) {
@@ -19,6 +21,15 @@ bool temFormaDeCarimbo(std::string_view texto, char separadorData) {
     }
   }
   return true;
+}
+
+::testing::AssertionResult linhaCarimbada(std::string_view linha, std::string_view prefixo, std::string_view antes,
+                                          std::string_view depois, std::string_view texto) {
+  const auto com = [&](std::string_view carimbo) {
+    return std::string(prefixo) + std::string(carimbo) + " " + std::string(texto) + "\n";
+  };
+  if (linha == com(antes) || linha == com(depois)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << linha;
 }
 
 }  // namespace quorva::teste

@@ -1,6 +1,7 @@
 // The technician console's side of the sealed signalling, written apart from the agent's code so
 // that tests check one implementation against the other: the topic of a computer, and sealing and
-// opening of message JSON (raw DEFLATE level 9, AES-256-GCM, nonce | ciphertext | tag, base64).
+// opening of message JSON (raw DEFLATE level 9, AES-256-GCM, nonce | ciphertext | tag, base64),
+// the envelope itself being the one of selagem_manual.h.
 #pragma once
 
 #include <array>

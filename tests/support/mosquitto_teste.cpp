@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "core/descritor.h"
+#include "support/arquivos.h"
 
 namespace quorva::teste {
 namespace {
@@ -18,14 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kPrazoInicio = 10s;
 constexpr int kTentativasPortas = 5;
-
-struct Descritor {
-  int fd;
-  explicit Descritor(int f) : fd(f) {}
-  ~Descritor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 sockaddr_in enderecoLocal(int porta) {
   sockaddr_in a{};
@@ -41,8 +35,8 @@ int portaLivre() {
   const Descritor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in a = enderecoLocal(0);
   socklen_t n = sizeof a;
-  if (s.fd < 0 || ::bind(s.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::getsockname(s.fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+  if (!s || ::bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(s.get(), reinterpret_cast<sockaddr*>(&a), &n) != 0)
     throw std::runtime_error("sem porta livre");
   return ntohs(a.sin_port);
 }
@@ -50,14 +44,7 @@ int portaLivre() {
 bool aceitaConexao(int porta) {
   const Descritor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const sockaddr_in a = enderecoLocal(porta);
-  return s.fd >= 0 && ::connect(s.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-}
-
-std::string lerArquivo(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  return s && ::connect(s.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
 }
 
 struct ParDeChaves {
@@ -113,7 +100,11 @@ const std::filesystem::path& MosquittoTeste::arquivoCA() { return certificados()
 
 std::string MosquittoTeste::url() const { return "ssl://localhost:" + std::to_string(portaTls_); }
 
-std::string MosquittoTeste::saida() const { return lerArquivo(pasta_ / "mosquitto.log"); }
+std::string MosquittoTeste::saida() const {
+  const auto log = pasta_ / "mosquitto.log";
+  // Before the first start there is no output yet.
+  return std::filesystem::exists(log) ? lerArquivo(log) : std::string();
+}
 
 int MosquittoTeste::contarSaida(std::string_view trecho) const {
   const std::string s = saida();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace quorva::teste {
 namespace {
@@ -52,7 +53,7 @@ std::optional<std::string> inflateBruto(std::span<const unsigned char> comprimid
   }
 }
 
-std::string envelopeManual(const ChaveComputador& chave, std::span<const unsigned char> nonce,
+std::string envelopeManual(ChaveManual chave, std::span<const unsigned char> nonce,
                            std::span<const unsigned char> claro) {
   exigir(nonce.size() == 12, "nonce de 12 bytes");
   Ctx ctx(EVP_CIPHER_CTX_new());
@@ -75,8 +76,9 @@ std::string envelopeManual(const ChaveComputador& chave, std::span<const unsigne
   return texto;
 }
 
-std::optional<std::vector<unsigned char>> abrirManual(const ChaveComputador& chave, std::string_view selado) {
-  std::vector<unsigned char> env(selado.size() / 4 * 3 + 3);
+std::optional<std::vector<unsigned char>> abrirManual(ChaveManual chave, std::string_view selado) {
+  if (selado.empty() || selado.size() % 4 != 0) return std::nullopt;
+  std::vector<unsigned char> env(selado.size() / 4 * 3);
   const int n = EVP_DecodeBlock(env.data(), reinterpret_cast<const unsigned char*>(selado.data()),
                                 static_cast<int>(selado.size()));
   if (n < 0) return std::nullopt;

@@ -7,26 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "core/descritor.h"
+#include "core/escrever_tudo.h"
 
 namespace quorva {
 namespace {
-
-// A file descriptor as a unique_ptr "pointer", so that every exit path closes it.
-struct Descritor {
-  int fd = -1;
-  Descritor() = default;
-  Descritor(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  explicit Descritor(int f) : fd(f) {}
-  explicit operator bool() const { return fd >= 0; }
-  friend bool operator==(Descritor, Descritor) = default;
-};
-struct FechaDescritor {
-  using pointer = Descritor;
-  void operator()(Descritor d) const { ::close(d.fd); }
-};
-using Fd = std::unique_ptr<int, FechaDescritor>;
 
 std::string textoErrno(int e) { return std::strerror(e); }
 
@@ -43,36 +30,24 @@ struct TemporarioPendente {
   }
 };
 
-bool escreverTudo(int fd, std::string_view dados) {
-  while (!dados.empty()) {
-    const ssize_t n = ::write(fd, dados.data(), dados.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    dados.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void sincronizarPasta(const std::filesystem::path& pasta) {
-  Fd d(Descritor(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  const Descritor d(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Durability of the rename only; the new content is already complete on disk.
-  if (d) ::fsync(d.get().fd);
+  if (d) ::fsync(d.get());
 }
 
 }  // namespace
 
 Erro gravarArquivoPrivado(const std::filesystem::path& destino, std::string_view conteudo) {
   std::string modelo = destino.string() + ".XXXXXX";
-  Fd fd(Descritor(::mkostemp(modelo.data(), O_CLOEXEC)));
+  Descritor fd(::mkostemp(modelo.data(), O_CLOEXEC));
   if (!fd) return falhaDe("gravar", destino, errno);
   TemporarioPendente tmp{modelo};
   // mkostemp honours the umask; the file must end up exactly owner read-write.
-  if (::fchmod(fd.get().fd, S_IRUSR | S_IWUSR) != 0) return falhaDe("gravar", destino, errno);
-  if (!escreverTudo(fd.get().fd, conteudo)) return falhaDe("gravar", destino, errno);
-  if (::fsync(fd.get().fd) != 0) return falhaDe("gravar", destino, errno);
-  if (::close(fd.release().fd) != 0) return falhaDe("gravar", destino, errno);
+  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) return falhaDe("gravar", destino, errno);
+  if (!escreverTudo(fd.get(), conteudo)) return falhaDe("gravar", destino, errno);
+  if (::fsync(fd.get()) != 0) return falhaDe("gravar", destino, errno);
+  if (fd.fechar() != 0) return falhaDe("gravar", destino, errno);
   if (::rename(modelo.c_str(), destino.c_str()) != 0) return falhaDe("gravar", destino, errno);
   tmp.ativo = false;
   auto pasta = destino.parent_path();
@@ -82,13 +57,13 @@ Erro gravarArquivoPrivado(const std::filesystem::path& destino, std::string_view
 
 Resultado<std::optional<std::string>> lerArquivoConfiavel(const std::filesystem::path& arquivo, std::size_t limite) {
   // O_NONBLOCK keeps a FIFO planted under this name from hanging the open; regular files ignore it.
-  Fd fd(Descritor(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)));
+  const Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
     if (errno == ENOENT) return std::optional<std::string>{};
     return falhaDe("ler", arquivo, errno);
   }
   struct stat st {};
-  if (::fstat(fd.get().fd, &st) != 0) return falhaDe("ler", arquivo, errno);
+  if (::fstat(fd.get(), &st) != 0) return falhaDe("ler", arquivo, errno);
   if (!S_ISREG(st.st_mode)) return Falha{arquivo.string() + " não é um arquivo comum"};
   if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
     return Falha{arquivo.string() + " pertence a outro usuário (uid " + std::to_string(st.st_uid) +
@@ -103,7 +78,7 @@ Resultado<std::optional<std::string>> lerArquivoConfiavel(const std::filesystem:
   std::string conteudo;
   char bloco[8192];
   for (;;) {
-    const ssize_t n = ::read(fd.get().fd, bloco, sizeof bloco);
+    const ssize_t n = ::read(fd.get(), bloco, sizeof bloco);
     if (n < 0) {
       if (errno == EINTR) continue;
       return falhaDe("ler", arquivo, errno);

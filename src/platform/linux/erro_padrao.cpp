@@ -2,17 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "core/escrever_tudo.h"
 
 namespace quorva {
 
 void escreverErroPadrao(std::string_view texto) {
-  while (!texto.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, texto.data(), texto.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    texto.remove_prefix(static_cast<std::size_t>(n));
-  }
+  escreverTudo(STDERR_FILENO, texto);
 }
 
 }  // namespace quorva

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "core/log_instalador.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 
@@ -28,13 +27,6 @@ namespace quorva::teste {
 namespace quorva {
 namespace {
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // The report is checked in the parent: the child, a fork of this process, writes the installer log
 // under the same temporary folder, and msgBox logs the box text it shows.
 class FalhaFatal : public ::testing::Test {
@@ -43,7 +35,7 @@ class FalhaFatal : public ::testing::Test {
 
   void conferirRelato(const std::string& valor, const std::string& funcao) {
     const auto caminhos = caminhosLogInstalador(falsa.sistema);
-    const std::string log = ler(caminhos[0]);
+    const std::string log = teste::lerArquivo(caminhos[0]);
     const std::string cabeca = " FALHA FATAL: " + valor + "\n#0 ";
     const auto pos = log.find(cabeca);
     ASSERT_NE(pos, std::string::npos) << log;
@@ -56,7 +48,7 @@ class FalhaFatal : public ::testing::Test {
               std::string::npos)
         << log;
     // Both files get the report.
-    EXPECT_NE(ler(caminhos[1]).find(cabeca), std::string::npos);
+    EXPECT_NE(teste::lerArquivo(caminhos[1]).find(cabeca), std::string::npos);
   }
 
   teste::PastaTemporaria pasta;

@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "core/log_instalador.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 
 namespace quorva {
 namespace {
-
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 TEST(LinhaInicio, TextoExato) {
   EXPECT_EQ(linhaInicio({VersaoSO::Familia::windows, 10, 0, 19045}, true,
@@ -47,7 +39,7 @@ TEST_F(IniciarDiagnostico, Windows10RegistraESegue) {
   falsa.sistema.admin = false;
   EXPECT_TRUE(iniciarDiagnostico(falsa.plataforma, {"quorva-agent.exe", "tray"}));
   EXPECT_TRUE(falsa.caixa.mostradas.empty());
-  const std::string log = ler(caminhosLogInstalador(falsa.sistema)[0]);
+  const std::string log = teste::lerArquivo(caminhosLogInstalador(falsa.sistema)[0]);
   EXPECT_NE(log.find(" início: RadiruZizo Access 1.8.8 | Windows 10.0 build 19045 | admin=false | args=1 | "
                      "exe=quorva-agent.exe\n"),
             std::string::npos)
@@ -63,7 +55,7 @@ TEST_F(IniciarDiagnostico, Windows81RecusaNomeandoAVersao) {
             "Este computador usa o Windows 6.3, que o RadiruZizo Access não suporta.\n\n"
             "É necessário Windows 10 ou superior (Windows Server 2016 ou superior).\n\n"
             "Fale com o suporte Quorva.");
-  const std::string log = ler(caminhosLogInstalador(falsa.sistema)[0]);
+  const std::string log = teste::lerArquivo(caminhosLogInstalador(falsa.sistema)[0]);
   EXPECT_NE(log.find(" início: RadiruZizo Access 1.8.8 | Windows 6.3 build 9600 | admin=true | args=0 | "
                      "exe=quorva-agent.exe\n"),
             std::string::npos)

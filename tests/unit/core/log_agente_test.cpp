@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/data_hora.h"
 #include "core/registro.h"
+#include "support/arquivos.h"
 #include "support/carimbo.h"
 #include "support/pasta_temporaria.h"
 
@@ -19,24 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using teste::PastaTemporaria;
-
-std::string ler(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void gravar(const fs::path& p, const std::string& conteudo) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << conteudo;
-}
-
-unsigned modo(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
 
 // These tests move the process log; it goes back to standard error afterwards.
 class LogAgente : public ::testing::Test {
@@ -48,8 +29,7 @@ class LogAgente : public ::testing::Test {
 // The line must carry the stamp of the moment it was written; the clock may tick in between.
 void esperarLinha(const std::string& obtido, const std::string& prefixo, const std::string& antes,
                   const std::string& depois, const std::string& texto) {
-  EXPECT_TRUE(obtido == prefixo + antes + " " + texto + "\n" || obtido == prefixo + depois + " " + texto + "\n")
-      << obtido;
+  EXPECT_TRUE(teste::linhaCarimbada(obtido, prefixo, antes, depois, texto));
   ASSERT_GT(obtido.size(), prefixo.size() + 20);
   EXPECT_TRUE(teste::temFormaDeCarimbo(std::string_view(obtido).substr(prefixo.size(), 19), '/')) << obtido;
 }
@@ -64,14 +44,14 @@ class TamanhoLogAgente : public LogAgente, public ::testing::WithParamInterface<
 
 TEST_P(TamanhoLogAgente, EsvaziadoSomenteAcimaDeUmMiB) {
   const std::string antigo(GetParam().tamanho, 'x');
-  gravar(pasta / "agent.log", antigo);
+  teste::escreverArquivo(pasta / "agent.log", antigo);
 
   ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
   const auto antes = carimboLocal('/');
   logar("agente iniciado:", "PC1", "0123456789abcdef");
   const auto depois = carimboLocal('/');
 
-  auto atual = ler(pasta / "agent.log");
+  auto atual = teste::lerArquivo(pasta / "agent.log");
   if (!GetParam().esvaziado) {
     ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
     atual = atual.substr(antigo.size());
@@ -86,20 +66,20 @@ INSTANTIATE_TEST_SUITE_P(Limite, TamanhoLogAgente,
 
 TEST_F(LogAgente, FormaDasLinhasComEsemPrefixo) {
   ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
-  EXPECT_EQ(modo(pasta / "agent.log"), 0644u);
+  EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0644u);
 
   const auto antes = carimboLocal('/');
   logLinhaComPrefixo("mqtt ", "conexão recusada");
   const auto depois = carimboLocal('/');
-  esperarLinha(ler(pasta / "agent.log"), "mqtt ", antes, depois, "conexão recusada");
+  esperarLinha(teste::lerArquivo(pasta / "agent.log"), "mqtt ", antes, depois, "conexão recusada");
 }
 
 TEST_F(LogAgente, ArquivoExistenteComModoAmploFicaSemEscritaDeOutros) {
   for (const bool grande : {false, true}) {
-    gravar(pasta / "agent.log", std::string(grande ? limiteLogAgenteBytes + 1 : 10, 'x'));
+    teste::escreverArquivo(pasta / "agent.log", std::string(grande ? limiteLogAgenteBytes + 1 : 10, 'x'));
     ASSERT_EQ(::chmod((pasta / "agent.log").c_str(), 0666), 0);
     ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
-    EXPECT_EQ(modo(pasta / "agent.log"), 0644u) << grande;
+    EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0644u) << grande;
   }
 }
 
@@ -110,15 +90,15 @@ TEST_F(LogAgente, SemArquivoOLogFicaOndeEstava) {
   EXPECT_NE(erro->texto.find("nao-existe/agent.log"), std::string::npos) << erro->texto;
 
   logar("ainda", "aqui");
-  EXPECT_TRUE(ler(pasta / "agent.log").ends_with(" ainda aqui\n"));
+  EXPECT_TRUE(teste::lerArquivo(pasta / "agent.log").ends_with(" ainda aqui\n"));
 }
 
 TEST_F(LogAgente, LogDoServicoNuncaEhEsvaziado) {
   const std::string antigo(limiteLogAgenteBytes + 1, 'x');
-  gravar(pasta / "service.log", antigo);
+  teste::escreverArquivo(pasta / "service.log", antigo);
   ASSERT_EQ(abrirLogServico(pasta.caminho()), Erro{});
   logar("svc.Run:", "falhou");
-  const auto atual = ler(pasta / "service.log");
+  const auto atual = teste::lerArquivo(pasta / "service.log");
   ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
   EXPECT_TRUE(atual.ends_with(" svc.Run: falhou\n"));
 }

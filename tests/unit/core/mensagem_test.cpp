@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "core/log_instalador.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 
 namespace quorva {
 namespace {
-
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 class MsgBox : public ::testing::Test {
  protected:
@@ -29,7 +21,7 @@ TEST_F(MsgBox, RegistraSemTextoDeConexaoEMostraTudo) {
   msgBox(falsa.plataforma, "RadiruZizo Access", "Texto de conexão:\n\nQRV1.eyJpZCI6IjAxIn0\nfim");
   ASSERT_EQ(falsa.caixa.mostradas.size(), 1u);
   EXPECT_EQ(falsa.caixa.mostradas[0].second, "Texto de conexão:\n\nQRV1.eyJpZCI6IjAxIn0\nfim");
-  const std::string log = ler(caminhosLogInstalador(falsa.sistema)[0]);
+  const std::string log = teste::lerArquivo(caminhosLogInstalador(falsa.sistema)[0]);
   EXPECT_NE(log.find(" mensagem: RadiruZizo Access | Texto de conexão: /  / [texto de conexão omitido do registro]\n"),
             std::string::npos)
       << log;
@@ -38,7 +30,7 @@ TEST_F(MsgBox, RegistraSemTextoDeConexaoEMostraTudo) {
 
 TEST_F(MsgBox, TresLinhasViramUma) {
   msgBox(falsa.plataforma, "T", "a\nb\nc");
-  const std::string log = ler(caminhosLogInstalador(falsa.sistema)[0]);
+  const std::string log = teste::lerArquivo(caminhosLogInstalador(falsa.sistema)[0]);
   EXPECT_NE(log.find(" mensagem: T | a / b / c\n"), std::string::npos) << log;
 }
 
@@ -54,7 +46,7 @@ TEST(LogInstalador, PastaDeDadosAusenteAindaEscreveNoTemporario) {
   EXPECT_EQ(caminhos[0], pasta / "tmp" / "RadiruZizoAccess-instalador.log");
   EXPECT_EQ(caminhos[1], pasta / "ProgramData" / "RadiruZizoAccess" / "instalador.log");
   logInstalador(falsa.sistema, "linha um");
-  const std::string log = ler(caminhos[0]);
+  const std::string log = teste::lerArquivo(caminhos[0]);
   // "YYYY-MM-DD HH:MM:SS linha um\n"
   ASSERT_EQ(log.size(), 19u + 1 + 8 + 1) << log;
   EXPECT_EQ(log[4], '-');

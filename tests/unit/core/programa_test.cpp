@@ -4,26 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "core/log_instalador.h"
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 
 namespace quorva {
 namespace {
 
-std::string ler(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 class Programa : public ::testing::Test {
  protected:
-  std::string log() { return ler(caminhosLogInstalador(falsa.sistema)[0]); }
+  std::string log() { return teste::lerArquivo(caminhosLogInstalador(falsa.sistema)[0]); }
 
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};

@@ -19,17 +19,10 @@ std::vector<std::string> nomesNaPasta(const std::filesystem::path& pasta) {
   return nomes;
 }
 
-// Restores the process umask when the test ends.
-struct UmaskTemporaria {
-  mode_t antiga;
-  explicit UmaskTemporaria(mode_t m) : antiga(::umask(m)) {}
-  ~UmaskTemporaria() { ::umask(antiga); }
-};
-
 TEST(GravarArquivoPrivado, ModoDoDonoApenasSejaQualForAUmask) {
   teste::PastaTemporaria pasta;
   for (mode_t mascara : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
-    UmaskTemporaria umask(mascara);
+    teste::UmaskTemporaria umask(mascara);
     const auto alvo = pasta / "segredo";
     teste::escreverArquivo(alvo, "antigo e mais comprido");
     ::chmod(alvo.c_str(), 0666);

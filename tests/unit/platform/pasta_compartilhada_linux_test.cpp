@@ -9,23 +9,19 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
 namespace {
 
 namespace fs = std::filesystem;
+using teste::escreverArquivo;
+using teste::estadoArquivo;
 using teste::PastaTemporaria;
 
 constexpr uid_t uidUsuario = 65534;  // nobody
-
-struct stat estado(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-  return st;
-}
 
 TEST(ArgumentosAbrirAosUsuarios, GrupoUsersComModificacaoHerdada) {
   EXPECT_EQ(argumentosAbrirAosUsuarios(R"(C:\ProgramData\RadiruZizoAccess)"),
@@ -50,7 +46,7 @@ class PastaCompartilhadaLinuxTeste : public ::testing::Test {
 
 TEST_F(PastaCompartilhadaLinuxTeste, DonoRootEModo1777) {
   ASSERT_EQ(compartilhada.abrirAosUsuarios(dados), Erro{});
-  const auto st = estado(dados);
+  const auto st = estadoArquivo(dados);
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_mode & 07777, 01777u);
   // Again on a folder already open.
@@ -79,14 +75,14 @@ int comoUsuario(const fs::path& pasta) {
 
 TEST_F(PastaCompartilhadaLinuxTeste, UsuariosCriamArquivosMasNaoMexemNosDoRoot) {
   ASSERT_EQ(compartilhada.abrirAosUsuarios(dados), Erro{});
-  std::ofstream(dados / "status.json") << "{}";
+  escreverArquivo(dados / "status.json", "{}");
   EXPECT_EQ(comoUsuario(dados), 0);
   EXPECT_TRUE(fs::exists(dados / "atualizar.req"));
-  EXPECT_EQ(estado(dados / "status.json").st_uid, 0u);
+  EXPECT_EQ(estadoArquivo(dados / "status.json").st_uid, 0u);
 }
 
 TEST_F(PastaCompartilhadaLinuxTeste, CaminhosQueNaoSaoPastaFalham) {
-  std::ofstream(raiz / "arquivo") << "x";
+  escreverArquivo(raiz / "arquivo", "x");
   fs::create_directory_symlink(dados, raiz / "link");
   for (const auto& p : {raiz / "nao-existe", raiz / "arquivo", raiz / "link"}) {
     const auto erro = compartilhada.abrirAosUsuarios(p);
@@ -94,8 +90,8 @@ TEST_F(PastaCompartilhadaLinuxTeste, CaminhosQueNaoSaoPastaFalham) {
     EXPECT_NE(erro->texto.find(p.string()), std::string::npos) << erro->texto;
   }
   // The folder behind the link was left alone.
-  EXPECT_EQ(estado(dados).st_uid, uidUsuario);
-  EXPECT_EQ(estado(dados).st_mode & 07777, 0755u);
+  EXPECT_EQ(estadoArquivo(dados).st_uid, uidUsuario);
+  EXPECT_EQ(estadoArquivo(dados).st_mode & 07777, 0755u);
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {
@@ -17,16 +16,10 @@ class ProtecaoSegredo : public ::testing::Test {
 
   std::filesystem::path criar(const char* nome) {
     const auto p = pasta / nome;
-    std::ofstream(p) << "segredo";
+    teste::escreverArquivo(p, "segredo");
     EXPECT_EQ(::chmod(p.c_str(), 0644), 0);
     EXPECT_EQ(::chown(p.c_str(), 65534, 65534), 0);
     return p;
-  }
-
-  static struct stat estado(const std::filesystem::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(p.c_str(), &st), 0);
-    return st;
   }
 
   teste::PastaTemporaria pasta;
@@ -36,7 +29,7 @@ class ProtecaoSegredo : public ::testing::Test {
 TEST_F(ProtecaoSegredo, ArquivoFicaSoDoRoot) {
   const auto p = criar("config.json");
   EXPECT_EQ(protecao.protegerSegredo(p), Erro{});
-  const auto st = estado(p);
+  const auto st = teste::estadoArquivo(p);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 0u);
@@ -47,7 +40,7 @@ TEST_F(ProtecaoSegredo, LinkSimbolicoERecusado) {
   const auto link = pasta / "config.json";
   std::filesystem::create_symlink(alvo, link);
   EXPECT_EQ(protecao.protegerSegredo(link), falhou("proteger " + link.string() + ": é um link simbólico"));
-  const auto st = estado(alvo);
+  const auto st = teste::estadoArquivo(alvo);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(st.st_uid, 65534u);
 }

@@ -1,10 +1,7 @@
 #include "session/qualidade.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "core/data_hora.h"
+#include "support/arquivos.h"
 #include "support/carimbo.h"
 #include "support/pasta_temporaria.h"
 
@@ -21,18 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using teste::PastaTemporaria;
-
-std::string ler(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void gravar(const fs::path& p, const std::string& conteudo) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << conteudo;
-}
 
 void envelhecer(const fs::path& p, int dias) {
   fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * dias));
@@ -48,7 +34,7 @@ std::vector<std::string> linhas(const std::string& texto) {
 // The line must carry the stamp of the moment it was written; the clock may tick in between.
 void esperarLinha(const std::string& obtido, const std::string& antes, const std::string& depois,
                   const std::string& texto) {
-  EXPECT_TRUE(obtido == antes + " " + texto + "\n" || obtido == depois + " " + texto + "\n") << obtido;
+  EXPECT_TRUE(teste::linhaCarimbada(obtido, "", antes, depois, texto));
 }
 
 TEST(LogQualidade, LogQFormataEGravaUmaLinhaNaPastaDefinida) {
@@ -57,11 +43,9 @@ TEST(LogQualidade, LogQFormataEGravaUmaLinhaNaPastaDefinida) {
   const auto antes = carimboLocal('-');
   logQ("taxa de quadros %.1f -> %d%% (%s, %v)", 7.25, 5, "vp8", true);
   const auto depois = carimboLocal('-');
-  esperarLinha(ler(pasta / "qualidade.log"), antes, depois, "taxa de quadros 7.2 -> 5% (vp8, true)");
+  esperarLinha(teste::lerArquivo(pasta / "qualidade.log"), antes, depois, "taxa de quadros 7.2 -> 5% (vp8, true)");
 
-  struct stat st {};
-  ASSERT_EQ(::stat((pasta / "qualidade.log").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(teste::modoArquivo(pasta / "qualidade.log"), 0644u);
   EXPECT_TRUE(teste::temFormaDeCarimbo(antes, '-')) << antes;
   definirPastaQualidade(pasta / "ausente");
 }
@@ -77,7 +61,7 @@ class TamanhoQualidade : public ::testing::TestWithParam<CasoTamanho> {};
 TEST_P(TamanhoQualidade, RodaSomenteAcimaDoLimite) {
   PastaTemporaria pasta;
   const std::string antigo(GetParam().tamanho, 'x');
-  gravar(pasta / "qualidade.log", antigo);
+  teste::escreverArquivo(pasta / "qualidade.log", antigo);
 
   LogQualidade log(pasta.caminho());
   const auto antes = carimboLocal('-');
@@ -85,11 +69,11 @@ TEST_P(TamanhoQualidade, RodaSomenteAcimaDoLimite) {
   const auto depois = carimboLocal('-');
 
   if (GetParam().roda) {
-    EXPECT_EQ(ler(pasta / "qualidade.log.1"), antigo);
-    esperarLinha(ler(pasta / "qualidade.log"), antes, depois, "linha nova");
+    EXPECT_EQ(teste::lerArquivo(pasta / "qualidade.log.1"), antigo);
+    esperarLinha(teste::lerArquivo(pasta / "qualidade.log"), antes, depois, "linha nova");
   } else {
     EXPECT_FALSE(fs::exists(pasta / "qualidade.log.1"));
-    const auto atual = ler(pasta / "qualidade.log");
+    const auto atual = teste::lerArquivo(pasta / "qualidade.log");
     ASSERT_EQ(atual.substr(0, antigo.size()), antigo);
     esperarLinha(atual.substr(antigo.size()), antes, depois, "linha nova");
   }
@@ -105,7 +89,7 @@ TEST(LogQualidade, ContaOsBytesQueEscreveERodaQuandoPassaDoLimite) {
   const auto tamanhoLinha = carimboLocal('-').size() + 1 + texto.size() + 1;
   // After one more line the file holds exactly one byte over the limit.
   const std::string antigo(limiteQualidadeBytes + 1 - tamanhoLinha, 'x');
-  gravar(pasta / "qualidade.log", antigo);
+  teste::escreverArquivo(pasta / "qualidade.log", antigo);
 
   LogQualidade log(pasta.caminho());
   log.escrever(texto);
@@ -114,20 +98,20 @@ TEST(LogQualidade, ContaOsBytesQueEscreveERodaQuandoPassaDoLimite) {
 
   log.escrever("seguinte");
   EXPECT_EQ(fs::file_size(pasta / "qualidade.log.1"), limiteQualidadeBytes + 1);
-  const auto novas = linhas(ler(pasta / "qualidade.log"));
+  const auto novas = linhas(teste::lerArquivo(pasta / "qualidade.log"));
   ASSERT_EQ(novas.size(), 1u);
   EXPECT_TRUE(novas[0].ends_with(" seguinte")) << novas[0];
 }
 
 TEST(LogQualidade, RodarSubstituiAGeracaoAnterior) {
   PastaTemporaria pasta;
-  gravar(pasta / "qualidade.log.1", "geracao velha\n");
+  teste::escreverArquivo(pasta / "qualidade.log.1", "geracao velha\n");
   const std::string antigo(limiteQualidadeBytes + 10, 'y');
-  gravar(pasta / "qualidade.log", antigo);
+  teste::escreverArquivo(pasta / "qualidade.log", antigo);
 
   LogQualidade log(pasta.caminho());
   log.escrever("depois");
-  EXPECT_EQ(ler(pasta / "qualidade.log.1"), antigo);
+  EXPECT_EQ(teste::lerArquivo(pasta / "qualidade.log.1"), antigo);
 }
 
 struct CasoIdade {
@@ -143,14 +127,14 @@ TEST_P(IdadeQualidade, ArquivosComMaisDeSeteDiasSaemAntesDaPrimeiraLinha) {
   const auto& caso = GetParam();
   PastaTemporaria pasta;
   const std::string antigo = "2020-01-01 00:00:00 antigo\n";
-  gravar(pasta / caso.nome, antigo);
+  teste::escreverArquivo(pasta / caso.nome, antigo);
   envelhecer(pasta / caso.nome, caso.dias);
 
   LogQualidade log(pasta.caminho());
   log.escrever("primeira");
 
   const std::string nome = caso.nome;
-  const auto atual = linhas(ler(pasta / "qualidade.log"));
+  const auto atual = linhas(teste::lerArquivo(pasta / "qualidade.log"));
   ASSERT_FALSE(atual.empty());
   EXPECT_TRUE(atual.back().ends_with(" primeira"));
   if (nome == "qualidade.log") {
@@ -171,30 +155,30 @@ TEST(LogQualidade, IdadeSoEhVerificadaNoPrimeiroUso) {
   PastaTemporaria pasta;
   LogQualidade log(pasta.caminho());
   log.escrever("primeira");
-  gravar(pasta / "qualidade.log.1", "velho\n");
+  teste::escreverArquivo(pasta / "qualidade.log.1", "velho\n");
   envelhecer(pasta / "qualidade.log.1", 8);
   log.escrever("segunda");
   EXPECT_TRUE(fs::exists(pasta / "qualidade.log.1"));
-  EXPECT_EQ(linhas(ler(pasta / "qualidade.log")).size(), 2u);
+  EXPECT_EQ(linhas(teste::lerArquivo(pasta / "qualidade.log")).size(), 2u);
 }
 
 TEST(LogQualidade, PastaSemEscritaRetornaEmSilencioETentaDeNovo) {
   PastaTemporaria pasta;
-  gravar(pasta / "arquivo", "não é pasta");
+  teste::escreverArquivo(pasta / "arquivo", "não é pasta");
   const fs::path inexistente = pasta / "nao-existe";
   for (const fs::path& destino : {inexistente, pasta / "arquivo" / "sub"}) {
     LogQualidade log(destino);
     for (int i = 0; i < 3; ++i) log.escrever("nada");
   }
   EXPECT_FALSE(fs::exists(inexistente));
-  EXPECT_EQ(ler(pasta / "arquivo"), "não é pasta");
+  EXPECT_EQ(teste::lerArquivo(pasta / "arquivo"), "não é pasta");
 
   // Once the folder appears, the next line goes through.
   LogQualidade log(inexistente);
   log.escrever("perdida");
   fs::create_directory(inexistente);
   log.escrever("gravada");
-  const auto atual = linhas(ler(inexistente / "qualidade.log"));
+  const auto atual = linhas(teste::lerArquivo(inexistente / "qualidade.log"));
   ASSERT_EQ(atual.size(), 1u);
   EXPECT_TRUE(atual[0].ends_with(" gravada"));
 }
@@ -205,7 +189,7 @@ TEST(LogQualidade, EscritoresConcorrentesGravamLinhasInteiras) {
   std::string previo;
   int previas = 0;
   while (previo.size() < 200000) previo += "2020-01-01 00:00:00 previa " + std::to_string(previas++) + "\n";
-  gravar(pasta / "qualidade.log", previo);
+  teste::escreverArquivo(pasta / "qualidade.log", previo);
 
   constexpr int fios = 8;
   constexpr int porFio = 400;
@@ -223,7 +207,7 @@ TEST(LogQualidade, EscritoresConcorrentesGravamLinhasInteiras) {
   std::set<std::string> vistas;
   int contadasPrevias = 0;
   for (const char* nome : {"qualidade.log.1", "qualidade.log"}) {
-    for (const auto& l : linhas(ler(pasta / nome))) {
+    for (const auto& l : linhas(teste::lerArquivo(pasta / nome))) {
       ASSERT_TRUE(l.size() > 20 && teste::temFormaDeCarimbo(l.substr(0, 19), '-') && l[19] == ' ') << l;
       const auto texto = l.substr(20);
       int a = 0, b = 0;

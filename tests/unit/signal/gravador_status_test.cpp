@@ -1,16 +1,13 @@
 #include "signal/gravador_status.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 
@@ -19,24 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using teste::PastaTemporaria;
-
-std::string ler(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void gravarTexto(const fs::path& p, const std::string& conteudo) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << conteudo;
-}
-
-unsigned modo(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
 
 Status status(std::string nome, std::int64_t sessoes) {
   Status s;
@@ -48,32 +27,22 @@ Status status(std::string nome, std::int64_t sessoes) {
   return s;
 }
 
-// Sets the process umask for one test and puts the old one back.
-class Umask {
- public:
-  explicit Umask(mode_t m) : antigo_(::umask(m)) {}
-  ~Umask() { ::umask(antigo_); }
-
- private:
-  mode_t antigo_;
-};
-
 TEST(GravadorStatus, GravaOJsonExatoComModo0644SemSobrarTemporario) {
   PastaTemporaria pasta;
-  Umask umask(077);
+  teste::UmaskTemporaria umask(077);
   GravadorStatus gravador(pasta.caminho());
   const auto s = status("PC1", 1);
   ASSERT_EQ(gravador.gravar(s), Erro{});
-  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s));
-  EXPECT_EQ(modo(pasta / "status.json"), 0644u);
+  EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(s));
+  EXPECT_EQ(teste::modoArquivo(pasta / "status.json"), 0644u);
   EXPECT_FALSE(fs::exists(pasta / "status.json.tmp"));
   EXPECT_EQ(gravador.arquivo(), pasta / "status.json");
 
   // A leftover temporary file from an interrupted write does not get in the way.
-  gravarTexto(pasta / "status.json.tmp", "restos de uma gravação interrompida, bem mais longos que o json");
+  teste::escreverArquivo(pasta / "status.json.tmp", "restos de uma gravação interrompida, bem mais longos que o json");
   const auto s2 = status("PC1", 0);
   ASSERT_EQ(gravador.gravar(s2), Erro{});
-  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s2));
+  EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(s2));
 }
 
 TEST(GravadorStatus, FalhaNoTemporarioMantemOConteudoAnterior) {
@@ -84,35 +53,35 @@ TEST(GravadorStatus, FalhaNoTemporarioMantemOConteudoAnterior) {
 
   // A non-empty folder under the temporary name can be neither removed nor written.
   fs::create_directory(pasta / "status.json.tmp");
-  gravarTexto(pasta / "status.json.tmp" / "dentro", "x");
+  teste::escreverArquivo(pasta / "status.json.tmp" / "dentro", "x");
   const auto erro = gravador.gravar(status("PC1", 0));
   ASSERT_TRUE(erro.has_value());
   EXPECT_NE(erro->texto.find("status.json.tmp"), std::string::npos) << erro->texto;
-  EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(anterior));
+  EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(anterior));
 }
 
 TEST(GravadorStatus, FalhaNaRenomeacaoEhRelatadaSemEstragarNada) {
   PastaTemporaria pasta;
   GravadorStatus gravador(pasta.caminho());
   fs::create_directory(pasta / "status.json");
-  gravarTexto(pasta / "status.json" / "dentro", "x");
+  teste::escreverArquivo(pasta / "status.json" / "dentro", "x");
   const auto erro = gravador.gravar(status("PC1", 0));
   ASSERT_TRUE(erro.has_value());
-  EXPECT_EQ(ler(pasta / "status.json" / "dentro"), "x");
+  EXPECT_EQ(teste::lerArquivo(pasta / "status.json" / "dentro"), "x");
 }
 
 TEST(GravadorStatus, LinksPlantadosPorUsuariosNaoDesviamAGravacao) {
   for (const char* nome : {"status.json.tmp", "status.json"}) {
     PastaTemporaria pasta;
-    gravarTexto(pasta / "alvo", "intacto");
+    teste::escreverArquivo(pasta / "alvo", "intacto");
     fs::create_symlink(pasta / "alvo", pasta / nome);
 
     GravadorStatus gravador(pasta.caminho());
     const auto s = status("PC1", 1);
     ASSERT_EQ(gravador.gravar(s), Erro{}) << nome;
-    EXPECT_EQ(ler(pasta / "alvo"), "intacto") << nome;
+    EXPECT_EQ(teste::lerArquivo(pasta / "alvo"), "intacto") << nome;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(pasta / "status.json"))) << nome;
-    EXPECT_EQ(ler(pasta / "status.json"), jsonStatus(s)) << nome;
+    EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(s)) << nome;
   }
 }
 
@@ -130,7 +99,7 @@ TEST(GravadorStatus, LeitoresNuncaVeemArquivoPelaMetade) {
   std::vector<std::string> erradas;
   std::jthread leitor([&] {
     while (!fim.load()) {
-      const auto visto = ler(pasta / "status.json");
+      const auto visto = teste::lerArquivo(pasta / "status.json");
       if (visto != validos[0] && visto != validos[1]) erradas.push_back(visto.substr(0, 80));
       leituras.fetch_add(1);
     }
@@ -152,13 +121,13 @@ TEST(GravadorStatus, LeitoresNuncaVeemArquivoPelaMetade) {
 // Records what the status writer asked of the platform.
 TEST(PrepararPastaDados, CriaAncestraisEm0755EAbreAPastaAosUsuarios) {
   PastaTemporaria pasta;
-  Umask umask(022);
+  teste::UmaskTemporaria umask(022);
   const auto dados = pasta / "ProgramData" / "sub" / "RadiruZizoAccess";
   teste::PastaCompartilhadaFalsa compartilhada;
   ASSERT_EQ(prepararPastaDados(dados, compartilhada), Erro{});
   for (const auto& p : {pasta / "ProgramData", pasta / "ProgramData" / "sub", dados}) {
     EXPECT_TRUE(fs::is_directory(p)) << p;
-    EXPECT_EQ(modo(p), 0755u) << p;
+    EXPECT_EQ(teste::modoArquivo(p), 0755u) << p;
   }
   EXPECT_EQ(compartilhada.pedidas, std::vector<fs::path>{dados});
 
@@ -170,7 +139,7 @@ TEST(PrepararPastaDados, CriaAncestraisEm0755EAbreAPastaAosUsuarios) {
 
 TEST(PrepararPastaDados, AncestralQueEhArquivoFalhaSemAbrirNada) {
   PastaTemporaria pasta;
-  gravarTexto(pasta / "ProgramData", "arquivo");
+  teste::escreverArquivo(pasta / "ProgramData", "arquivo");
   teste::PastaCompartilhadaFalsa compartilhada;
   const auto erro = prepararPastaDados(pasta / "ProgramData" / "RadiruZizoAccess", compartilhada);
   ASSERT_TRUE(erro.has_value());
