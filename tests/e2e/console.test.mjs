@@ -1,0 +1,199 @@
+// The technician console page in headless Chromium against a running agent, through mosquitto.
+import assert from 'node:assert/strict';
+import os from 'node:os';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as esperar } from 'node:timers/promises';
+
+import { Ambiente, senhaAleatoria } from './ambiente.mjs';
+import { Navegador } from './navegador.mjs';
+
+const CHAVES_INFO = ['t', 'os', 'ver', 'host', 'mons', 'cur', 'blk', 'video', 'pol'];
+const CHAVES_ST = ['t', 'cpu', 'mem', 'fps', 'kbps', 'tier', 'q', 'w', 'vk', 'vfps', 'vrtt', 'vperda', 'vrr'];
+const ENTRADA_HISTORICO = /^\d{2}\/\d{2} \d{2}:\d{2} – (.+)$/;
+
+let amb;
+let nav;
+// The password in force; the password-change test replaces it.
+let senha;
+
+// Failures carry the agent's and the broker's last lines.
+function cenario(nome, fn) {
+  test(nome, { timeout: 45000 }, async () => {
+    try {
+      await fn();
+    } catch (e) {
+      e.message += '\n' + amb.diagnostico();
+      throw e;
+    }
+  });
+}
+
+async function conectada(opcoes = {}) {
+  const p = await nav.console(amb, { senha, ...opcoes });
+  assert.equal(await p.conectar(), 'answer');
+  await p.esperarCanais('open');
+  return p;
+}
+
+function semSessoes() {
+  return amb.esperarStatus((s) => s.sessions === 0, 10000, 'nenhuma sessão aberta');
+}
+
+function tipos(controle) {
+  return controle.map((x) => x.msg.t);
+}
+
+describe('console do técnico contra o agente', { timeout: 170000 }, () => {
+  before(async () => {
+    amb = await Ambiente.iniciar();
+    senha = amb.senha;
+    nav = await Navegador.abrir();
+  }, { timeout: 60000 });
+
+  after(async () => {
+    if (nav) await nav.fechar();
+    if (amb) await amb.parar();
+  });
+
+  cenario('senha errada: "denied" com o mesmo Sid depois de um segundo, sem resposta', async () => {
+    const p = await nav.console(amb, { senha: senha + 'x' });
+    assert.equal(await p.conectar(), 'denied');
+    const { sid, ofertaEm, resultado } = await p.sessao(() => {
+      const s = window.consoleQuorva.sessao;
+      return { sid: s.sid, ofertaEm: s.ofertaEm, resultado: s.resultado };
+    });
+    assert.ok(resultado.em - ofertaEm >= 950, `recusa ${resultado.em - ofertaEm} ms depois da oferta`);
+    assert.equal(await p.page.textContent('#estado'), 'senha recusada');
+
+    // Past the refusal, the topic holds nothing else from the agent for this attempt.
+    await esperar(1500);
+    const doAgente = amb.mensagens().filter((m) => m.from === 'a' && m.sid === sid);
+    assert.deepEqual(doAgente.map((m) => m.t), ['denied']);
+    assert.ok(!('sdp' in doAgente[0]) && !('pw' in doAgente[0]) && typeof doAgente[0].ts === 'number');
+    await p.fechar();
+  });
+
+  cenario('senha certa: resposta, os dois canais abertos, "info" completo e "st" a cada 2 s', async () => {
+    const p = await nav.console(amb, { senha, video: true });
+    assert.equal(await p.conectar(), 'answer');
+    await p.esperarCanais('open');
+    const sid = await p.sessao(() => window.consoleQuorva.sessao.sid);
+    const resposta = await amb.esperarMensagem((m) => m.t === 'answer' && m.sid === sid, 5000, 'a resposta');
+    assert.equal(resposta.from, 'a');
+    assert.match(resposta.sdp, /^v=0\r?\n/);
+
+    const controle = await p.esperarControle('st', 3, 12000);
+    const info = controle.find((x) => x.msg.t === 'info').msg;
+    assert.deepEqual(Object.keys(info).sort(), [...CHAVES_INFO].sort());
+    assert.equal(info.ver, '1.8.8');
+    assert.equal(info.host, os.hostname());
+    assert.ok(typeof info.os === 'string' && info.os.length > 0);
+    assert.deepEqual(info.mons, [{ i: 0, x: 0, y: 0, w: amb.xvfb.largura, h: amb.xvfb.altura }]);
+    assert.ok(Number.isInteger(info.cur));
+    assert.equal(info.blk, false);
+    assert.equal(typeof info.video, 'boolean');
+    assert.equal(typeof info.pol, 'boolean');
+
+    const sts = controle.filter((x) => x.msg.t === 'st');
+    for (const { msg } of sts) {
+      assert.deepEqual(Object.keys(msg).sort(), [...CHAVES_ST].sort());
+      for (const k of CHAVES_ST.slice(1)) assert.equal(typeof msg[k], 'number', `"${k}" de st`);
+      for (const k of CHAVES_ST.slice(1).filter((x) => x !== 'fps')) assert.ok(Number.isInteger(msg[k]), `"${k}" inteiro`);
+    }
+    for (let i = 1; i < sts.length; i++) {
+      const intervalo = sts[i].em - sts[i - 1].em;
+      assert.ok(intervalo > 1500 && intervalo < 2800, `intervalo entre "st": ${intervalo} ms`);
+    }
+    // The page shows what arrived.
+    assert.equal(await p.page.textContent('#estado'), 'conectado');
+    assert.match(await p.page.textContent('#info'), /1\.8\.8/);
+    assert.deepEqual(p.erros, []);
+    await p.fechar();
+    await semSessoes();
+  });
+
+  cenario('entrada ruim em "c": texto que não é JSON, "r" negativo e tipo desconhecido ficam sem resposta', async () => {
+    const p = await conectada();
+    await p.esperarControle('info');
+    await p.enviarTexto('isto não é JSON');
+    await p.enviar({ t: 'setpw', r: -1, cur: 'errada-123', nova: 'Nova-Senha-9' });
+    await p.enviar({ t: 'hello', r: -5 });
+    await p.enviar({ t: 'nao-existe', r: 3 });
+    await p.enviarTexto('{"t":"hello","r":');
+    // A valid request afterwards is served, so the channel has read all of the above.
+    await p.enviar({ t: 'hello' });
+    const antes = (await p.controle()).filter((x) => x.msg.t === 'st').length;
+    // The refused password check would have answered after a second; wait past two more notices.
+    const controle = await p.esperarControle('st', antes + 2, 10000);
+    assert.deepEqual(tipos(controle).filter((t) => t !== 'st'), ['info', 'info']);
+    assert.equal(await p.sessao(() => window.consoleQuorva.sessao.canais.c), 'open');
+    await p.fechar();
+    await semSessoes();
+  });
+
+  cenario('duas sessões ao mesmo tempo; uma sai e a outra continua recebendo "st"', async () => {
+    const a = await conectada();
+    const b = await conectada();
+    await amb.esperarStatus((s) => s.sessions === 2, 10000, 'duas sessões');
+    await a.fechar();
+    await amb.esperarStatus((s) => s.sessions === 1, 10000, 'uma sessão');
+    const antes = (await b.controle()).filter((x) => x.msg.t === 'st').length;
+    await b.esperarControle('st', antes + 2, 8000);
+    assert.deepEqual(await b.sessao(() => window.consoleQuorva.sessao.canais), { c: 'open', s: 'open' });
+    await b.fechar();
+    await semSessoes();
+  });
+
+  cenario('fechar o canal de tela encerra a sessão; o histórico registra a entrada e a saída', async () => {
+    await semSessoes();
+    const p = await conectada();
+    await p.esperarControle('info');
+    await amb.esperarStatus((s) => s.sessions === 1, 10000, 'a sessão aberta');
+    await p.sessao(() => window.consoleQuorva.sessao.fecharTela());
+    // The agent ends the whole session, control channel included.
+    await p.esperarCanais('closed', ['c', 's']);
+    const status = await amb.esperarStatus(
+      (s) => s.sessions === 0 && s.history?.[0]?.endsWith('suporte desconectou'), 10000, 'saída no histórico');
+    for (const entrada of status.history) assert.match(entrada, ENTRADA_HISTORICO);
+    assert.deepEqual(status.history.slice(0, 2).map((e) => e.match(ENTRADA_HISTORICO)[1]),
+      ['suporte desconectou', 'suporte conectou']);
+    assert.equal(status.id, amb.id);
+    assert.equal(status.version, '1.8.8');
+    await p.fechar();
+  });
+
+  cenario('"setpw": troca com a senha certa, recusa com a errada, e a nova senha passa a valer', async () => {
+    const p = await conectada();
+    await p.esperarControle('info');
+    const nova = senhaAleatoria();
+
+    const enviadoEm = Date.now();
+    await p.enviar({ t: 'setpw', r: 8, cur: senha + 'x', nova });
+    let controle = await p.esperarControle('er', 1, 10000);
+    const er = controle.find((x) => x.msg.t === 'er');
+    assert.deepEqual(er.msg, { t: 'er', r: 8, e: 'a senha atual não confere' });
+    assert.ok(er.em - enviadoEm >= 900, `recusa ${er.em - enviadoEm} ms depois do pedido`);
+
+    // Through the page's own form, as a technician would.
+    await p.page.fill('#senha-atual', senha);
+    await p.page.fill('#senha-nova', nova);
+    await p.sessao(() => { window.consoleQuorva.proximoR = 7; });
+    await p.page.click('#trocar-senha');
+    controle = await p.esperarControle('sp', 1, 10000);
+    assert.deepEqual(controle.find((x) => x.msg.t === 'sp').msg, { t: 'sp', r: 7, ok: true });
+    assert.equal(await p.page.textContent('#resultado-senha'), 'senha alterada');
+    const antiga = senha;
+    senha = nova;
+    await amb.esperarStatus((s) => s.history?.[0]?.endsWith('senha de acesso alterada'), 10000,
+      'troca de senha no histórico');
+    await p.fechar();
+    await semSessoes();
+
+    const recusada = await nav.console(amb, { senha: antiga });
+    assert.equal(await recusada.conectar(), 'denied');
+    await recusada.fechar();
+    const aceita = await conectada();
+    await aceita.esperarControle('info');
+    await aceita.fechar();
+  });
+});
