@@ -94,6 +94,8 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
       agente.eco = true;
       ASSERT_TRUE(teste::negociar(console, *agente.pc, video ? &trilha : nullptr).ok());
       ASSERT_TRUE(agente.aguardarEvento("aberto c"));
+      // The agent's side opens first; the console may send only once its own side is open too.
+      ASSERT_TRUE(console.aguardarAberto("c"));
       console.enviarTexto("c", "ping");
       ASSERT_EQ(console.aguardarMensagens("c", 1).size(), 1u);
       if (video) trilha.enviarQuadro(quadro, std::chrono::steady_clock::now());
