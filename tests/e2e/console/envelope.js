@@ -1,6 +1,8 @@
 // Signalling envelope of the console side: topic, connection text, seal and open.
 // JSON -> raw DEFLATE -> AES-256-GCM (12-byte random nonce, no AAD) -> base64 of nonce|ciphertext|tag.
 
+import { juntar } from './bytes.js';
+
 const enc = new TextEncoder();
 const dec = new TextDecoder();
 
@@ -82,13 +84,7 @@ async function passar(bytes, transformacao, limite = Infinity) {
     partes.push(value);
     total += value.length;
   }
-  const out = new Uint8Array(total);
-  let i = 0;
-  for (const p of partes) {
-    out.set(p, i);
-    i += p.length;
-  }
-  return out;
+  return juntar(partes);
 }
 
 export async function seal(chave, msg) {

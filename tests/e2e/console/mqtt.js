@@ -1,6 +1,8 @@
 // A small MQTT 3.1.1 client over WebSocket: clean session, QoS 0 publish and subscribe, keep-alive.
 // Enough for signalling; it never acknowledges QoS 1/2 deliveries because it never asks for them.
 
+import { juntar } from './bytes.js';
+
 const enc = new TextEncoder();
 
 function texto(s) {
@@ -10,17 +12,6 @@ function texto(s) {
   out[0] = b.length >> 8;
   out[1] = b.length & 0xff;
   out.set(b, 2);
-  return out;
-}
-
-function juntar(partes) {
-  const total = partes.reduce((n, p) => n + p.length, 0);
-  const out = new Uint8Array(total);
-  let i = 0;
-  for (const p of partes) {
-    out.set(p, i);
-    i += p.length;
-  }
   return out;
 }
 
