@@ -10,6 +10,7 @@
 #include "rtc/canal_gst.h"
 #include "rtc/constantes_rtc.h"
 #include "rtc/desmontagem.h"
+#include "rtc/escoamento_saida.h"
 #include "rtc/espera_promessa.h"
 #include "rtc/fila_serial.h"
 #include "rtc/gst_inicio.h"
@@ -204,6 +205,8 @@ struct Sinais {
 // thread.
 void desmontar(const Nucleo& n, Recursos* r, const std::vector<std::shared_ptr<CanalGst>>& canais) {
   n.fila->encerrar();
+  std::optional<EscoamentoSaida> escoamento;
+  if (r != nullptr && r->webrtc && !canais.empty()) escoamento.emplace(r->webrtc.get());
   // Stopping the pipeline says nothing to the peer, which would only notice when ICE gives up.
   // Closing the channels first tells it at once.
   for (const auto& c : canais) c->fechar();
@@ -211,6 +214,7 @@ void desmontar(const Nucleo& n, Recursos* r, const std::vector<std::shared_ptr<C
   for (const auto& c : canais) {
     if (!c->desligado()) c->aguardarFechamento(limite);
   }
+  if (escoamento) escoamento->aguardarSilencio(kSilencioSaida, std::chrono::steady_clock::now() + kLimiteEscoamento);
   for (const auto& c : canais) c->desligar();
   if (r == nullptr) return;
   if (r->video) r->video->desligar();

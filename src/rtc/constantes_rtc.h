@@ -16,6 +16,12 @@ inline constexpr std::chrono::milliseconds kLimiteAcao{10000};
 // How long closing a connection waits for the peer to confirm that its channels closed.
 inline constexpr std::chrono::milliseconds kLimiteFechamentoCanais{1000};
 
+// Then the data association's last packets (the replies that complete the peer's side of those
+// closes) must leave before the pipeline stops: closing waits for its output to be quiet this
+// long, and never longer than the limit.
+inline constexpr std::chrono::milliseconds kSilencioSaida{100};
+inline constexpr std::chrono::milliseconds kLimiteEscoamento{500};
+
 // RTP of the shared video track: packet size limit and the VP8 clock.
 inline constexpr unsigned kMtuRtp = 1200;
 inline constexpr unsigned kRelogioVp8 = 90000;

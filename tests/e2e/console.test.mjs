@@ -150,10 +150,8 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     await p.esperarControle('info');
     await amb.esperarStatus((s) => s.sessions === 1, 10000, 'a sessão aberta');
     await p.sessao(() => window.consoleQuorva.sessao.fecharTela());
-    // The agent ends the whole session, control channel included.
-    // The agent closes "c" when it ends the session; if that close is lost as the pipeline stops,
-    // the browser still learns it once the connection fails, within about a minute.
-    await p.esperarCanais('closed', ['c', 's'], 60000);
+    // The agent ends the whole session, control channel included, well before ICE could give up.
+    await p.esperarCanais('closed', ['c', 's'], 15000);
     const status = await amb.esperarStatus(
       (s) => s.sessions === 0 && s.history?.[0]?.endsWith('suporte desconectou'), 10000, 'saída no histórico');
     for (const entrada of status.history) assert.match(entrada, ENTRADA_HISTORICO);
