@@ -1,11 +1,22 @@
 #include "rtc/gst_inicio.h"
 
 #include <mutex>
+#include <thread>
 
 #include "rtc/gst_ptr.h"
 
 namespace quorva {
 namespace {
+
+// Browsers hide their addresses behind mDNS names (*.local) in their candidates. webrtcbin's ICE
+// agent up to GStreamer 1.22 delivers the result of resolving them to the process's default main
+// context, and each lookup holds the ICE agent, with its thread, until that result is delivered.
+// Nothing else here uses that context: without this loop every browser session would leave its ICE
+// agent and thread behind. The loop lives as long as the process.
+void rodarContextoPadrao() {
+  GMainLoop* laco = g_main_loop_new(nullptr, FALSE);
+  std::thread([laco] { g_main_loop_run(laco); }).detach();
+}
 
 Erro iniciarUmaVez() {
   GError* bruto = nullptr;
@@ -18,6 +29,7 @@ Erro iniciarUmaVez() {
     const ObjetoGst<GstElementFactory> fabrica(gst_element_factory_find(nome));
     if (!fabrica) return falhou(std::string("elemento GStreamer ausente: ") + nome);
   }
+  rodarContextoPadrao();
   return {};
 }
 

@@ -43,6 +43,7 @@ export class SessaoConsole extends EventTarget {
     this.falha = null;
     this.controle = []; // every message received on "c", with its arrival time
     this.canais = {}; // label -> last readyState seen
+    this.mudancas = []; // every channel state change: { rotulo, estado, em }
     this.trilha = null;
   }
 
@@ -147,6 +148,7 @@ export class SessaoConsole extends EventTarget {
     this.canais[rotulo] = dc.readyState;
     const mudou = () => {
       this.canais[rotulo] = dc.readyState;
+      this.mudancas.push({ rotulo, estado: dc.readyState, em: Date.now() });
       this.log('canal ' + rotulo + ': ' + dc.readyState);
       this.emitir('canal', { rotulo, estado: dc.readyState });
     };

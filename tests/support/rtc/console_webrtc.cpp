@@ -156,7 +156,8 @@ void aoPad(GstElement*, GstPad* pad, gpointer d) {
 
 }  // namespace
 
-ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes) : e_(std::make_shared<Estado>()) {
+ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
+    : e_(std::make_shared<Estado>()), candidatosMdns_(std::move(opcoes.candidatosMdns)) {
   if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
   e_->pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
   e_->webrtc = criarElemento("webrtcbin");
@@ -238,7 +239,17 @@ std::string ConsoleWebrtc::criarOferta() {
   g_object_get(e_->webrtc.get(), "local-description", &bruta, nullptr);
   const DescricaoG local(bruta);
   const TextoG texto(gst_sdp_message_as_text(local->sdp));
-  return texto.get();
+  std::string sdp = texto.get();
+  const auto m = sdp.find("\r\nm=");
+  auto fimSecao = m == std::string::npos ? std::string::npos : sdp.find("\r\nm=", m + 2);
+  if (fimSecao == std::string::npos) fimSecao = sdp.size() - 2;
+  std::string extras;
+  for (std::size_t i = 0; i < candidatosMdns_.size(); ++i) {
+    extras += "\r\na=candidate:" + std::to_string(900 + i) + " 1 UDP 2122252543 " + candidatosMdns_[i] +
+              " " + std::to_string(50000 + i) + " typ host";
+  }
+  sdp.insert(fimSecao, extras);
+  return sdp;
 }
 
 std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {

@@ -23,6 +23,9 @@ class ConsoleWebrtc {
     std::vector<std::string> canais{"c", "tela"};
     bool video = false;  // adds a receive-only VP8 section and decodes what arrives
     int payloadVideo = 96;
+    // Host candidates behind an mDNS name, as browsers announce them, added to the offer's first
+    // media section under these names (they resolve to nothing).
+    std::vector<std::string> candidatosMdns{};
   };
   using Mensagem = std::variant<std::string, std::vector<std::uint8_t>>;
 
@@ -57,6 +60,7 @@ class ConsoleWebrtc {
 
  private:
   std::shared_ptr<Estado> e_;
+  std::vector<std::string> candidatosMdns_;
 };
 
 // `n` VP8 frames of a 160×120 test picture at 15 frames per second, the first a key frame.

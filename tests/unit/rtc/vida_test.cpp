@@ -89,7 +89,10 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
     std::weak_ptr<CanalDados> canal;
     {
       const bool video = i % 2 == 1;
-      teste::ConsoleWebrtc console({.video = video});
+      // Browsers hide their host addresses behind mDNS names; the lookups must not hold anything.
+      std::vector<std::string> mdns;
+      if (i % 4 < 2) mdns = {"3f1c8a52-6b1e-4a0e-9d55-0c2f7e9b1a44.local"};
+      teste::ConsoleWebrtc console({.video = video, .candidatosMdns = mdns});
       teste::LadoAgente agente;
       agente.eco = true;
       ASSERT_TRUE(teste::negociar(console, *agente.pc, video ? &trilha : nullptr).ok());

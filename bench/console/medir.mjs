@@ -1,0 +1,114 @@
+// Figures of the running agent through the real broker and browser, which Google Benchmark cannot
+// drive: its memory idle and after a flood of 10,000 messages, the time from a published offer to
+// both channels open, its memory per live session and after many sessions opened and closed.
+//
+//   QUORVA_AGENT_EXE=build/normal/quorva-agent node bench/console/medir.mjs [sessões]
+//
+// Needs what the end-to-end run needs (scripts/install-deps).
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import { spawn } from 'node:child_process';
+import { setTimeout as esperar } from 'node:timers/promises';
+
+import { Ambiente } from '../../tests/e2e/ambiente.mjs';
+import { Navegador } from '../../tests/e2e/navegador.mjs';
+
+const MENSAGENS_INUNDACAO = 10000;
+const SESSOES = Number(process.argv[2] ?? 50);
+const AMOSTRA_ABERTURA = 20;
+const AO_MESMO_TEMPO = 5;
+
+// Resident and heap-like (anonymous) memory of a process, in KiB.
+function memoria(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const campo = (nome) => Number(status.match(new RegExp(`^${nome}:\\s+(\\d+) kB`, 'm'))[1]);
+  return { rss: campo('VmRSS'), anon: campo('RssAnon'), threads: Number(status.match(/^Threads:\s+(\d+)/m)[1]) };
+}
+
+async function assentada(pid) {
+  await esperar(3000);
+  return memoria(pid);
+}
+
+function mediana(v) {
+  const o = [...v].sort((a, b) => a - b);
+  const m = o.length >> 1;
+  return o.length % 2 ? o[m] : (o[m - 1] + o[m]) / 2;
+}
+
+// Envelopes sealed under a key the agent does not have: each is opened and dropped.
+function inundar(amb, n) {
+  const linhas = [];
+  for (let i = 0; i < n; i++) {
+    const chave = crypto.randomBytes(32);
+    const iv = crypto.randomBytes(12);
+    const c = crypto.createCipheriv('aes-256-gcm', chave, iv);
+    const corpo = Buffer.concat([c.update(JSON.stringify({ t: 'offer', from: 'v', sid: 'x' + i, ts: Date.now() })), c.final()]);
+    linhas.push(Buffer.concat([iv, corpo, c.getAuthTag()]).toString('base64'));
+  }
+  return new Promise((resolve, reject) => {
+    const p = spawn('mosquitto_pub', ['-h', 'localhost', '-p', String(amb.portaTls), '--cafile', amb.ca,
+      '-i', 'qrvo-inundacao', '-t', amb.topicoMqtt, '-l'], { stdio: ['pipe', 'inherit', 'inherit'] });
+    p.once('error', reject);
+    p.once('exit', (codigo) => (codigo === 0 ? resolve() : reject(new Error(`mosquitto_pub saiu com ${codigo}`))));
+    p.stdin.end(linhas.join('\n') + '\n');
+  });
+}
+
+function semSessoes(amb) {
+  return amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
+}
+
+async function abrirSessao(nav, amb) {
+  const p = await nav.console(amb);
+  if (await p.conectar() !== 'answer') throw new Error('sessão recusada');
+  await p.esperarCanais('open');
+  const { ofertaEm, mudancas } = await p.sessao(() => window.consoleQuorva.sessao);
+  const abertos = mudancas.filter((m) => m.estado === 'open').map((m) => m.em);
+  return { pagina: p, ms: Math.max(...abertos) - ofertaEm };
+}
+
+const amb = await Ambiente.iniciar();
+let nav;
+try {
+  const pid = amb.agente.proc.pid;
+  const inicial = await assentada(pid);
+  console.log(`agente ocioso: ${JSON.stringify(inicial)}`);
+
+  const t0 = performance.now();
+  await inundar(amb, MENSAGENS_INUNDACAO);
+  const depoisInundacao = memoria(pid);
+  const assentadaInundacao = await assentada(pid);
+  console.log(`${MENSAGENS_INUNDACAO} mensagens publicadas em ${(performance.now() - t0).toFixed(0)} ms`);
+  console.log(`logo depois da inundação: ${JSON.stringify(depoisInundacao)}`);
+  console.log(`3 s depois: ${JSON.stringify(assentadaInundacao)}`);
+
+  nav = await Navegador.abrir();
+  const antesSessoes = await assentada(pid);
+  console.log(`antes das sessões: ${JSON.stringify(antesSessoes)}`);
+
+  const juntas = [];
+  for (let i = 0; i < AO_MESMO_TEMPO; i++) juntas.push((await abrirSessao(nav, amb)).pagina);
+  const comSessoes = await assentada(pid);
+  console.log(`com ${AO_MESMO_TEMPO} sessões abertas: ${JSON.stringify(comSessoes)}; ` +
+    `${((comSessoes.rss - antesSessoes.rss) / AO_MESMO_TEMPO).toFixed(0)} KiB residentes por sessão`);
+  for (const p of juntas) await p.fechar();
+  await semSessoes(amb);
+
+  const tempos = [];
+  for (let i = 0; i < SESSOES; i++) {
+    const { pagina, ms } = await abrirSessao(nav, amb);
+    tempos.push(ms);
+    await pagina.fechar();
+    await semSessoes(amb);
+    if ((i + 1) % 10 === 0) console.log(`depois de ${i + 1 + AO_MESMO_TEMPO} sessões: ${JSON.stringify(memoria(pid))}`);
+  }
+  const amostra = tempos.slice(0, AMOSTRA_ABERTURA);
+  console.log(`oferta publicada → dois canais abertos: mediana ${mediana(amostra)} ms nas primeiras ` +
+    `${amostra.length} (mín ${Math.min(...amostra)}, máx ${Math.max(...amostra)}); mediana ${mediana(tempos)} ms nas ${tempos.length}`);
+  const depoisSessoes = await assentada(pid);
+  console.log(`depois de ${SESSOES + AO_MESMO_TEMPO} sessões abertas e fechadas: ${JSON.stringify(depoisSessoes)}`);
+} finally {
+  if (nav) await nav.fechar();
+  await amb.parar();
+}
