@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace quorva {
@@ -19,9 +20,25 @@ namespace {
 
 using Atividade = EscoamentoSaida::Atividade;
 
+// The probes' data is handed over through GLib's hook list, whose locks the thread sanitizer does
+// not see; this lock makes the hand-over (creation, use, release) visible to it. It is only taken
+// while a connection closes.
+std::mutex muSondas;
+
 GstPadProbeReturn aoSair(GstPad*, GstPadProbeInfo*, gpointer dados) {
+  std::lock_guard l(muSondas);
   static_cast<std::shared_ptr<Atividade>*>(dados)->get()->notar();
   return GST_PAD_PROBE_OK;
+}
+
+void soltarSonda(gpointer dados) {
+  std::lock_guard l(muSondas);
+  delete static_cast<std::shared_ptr<Atividade>*>(dados);
+}
+
+gpointer novaSonda(const std::shared_ptr<Atividade>& a) {
+  std::lock_guard l(muSondas);
+  return new std::shared_ptr<Atividade>(a);
 }
 
 bool ehEncoderDtls(GstElement* e) {
@@ -45,8 +62,7 @@ EscoamentoSaida::EscoamentoSaida(GstElement* webrtc) : atividade_(std::make_shar
           if (saida) {
             const gulong id = gst_pad_add_probe(
                 saida.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                aoSair, new std::shared_ptr<Atividade>(atividade_),
-                [](gpointer p) { delete static_cast<std::shared_ptr<Atividade>*>(p); });
+                aoSair, novaSonda(atividade_), soltarSonda);
             if (id != 0) sondas_.emplace_back(std::move(saida), id);
           }
         }
