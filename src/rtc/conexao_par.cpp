@@ -186,10 +186,18 @@ struct Sinais {
   static GstBusSyncReply aoBarramento(GstBus*, GstMessage* m, gpointer) {
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
       GError* bruto = nullptr;
-      gst_message_parse_error(m, &bruto, nullptr);
+      gchar* detalheBruto = nullptr;
+      gst_message_parse_error(m, &bruto, &detalheBruto);
       const ErroG erro(bruto);
+      const TextoG detalhe(detalheBruto);
       try {
-        logar("rtc: erro no pipeline:", GST_OBJECT_NAME(GST_MESSAGE_SRC(m)), erro ? erro->message : "");
+        // The generic message says little ("Could not write to resource."); the detail says what
+        // happened ("SCTP association went into error state" when the peer dropped the association).
+        // Its first line is only the source position and the element's path.
+        std::string motivo = detalhe ? detalhe.get() : "";
+        motivo.erase(0, motivo.rfind('\n') + 1);
+        logar("rtc: erro no pipeline:", GST_OBJECT_NAME(GST_MESSAGE_SRC(m)), erro ? erro->message : "",
+              motivo.empty() ? std::string() : "(" + motivo + ")");
       } catch (...) {
         // Logging only.
       }
