@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/linhas.h"
+
 namespace quorva {
 namespace {
 
@@ -38,20 +40,16 @@ Resultado<std::string> lerTexto(const std::filesystem::path& p) {
 
 // The value in kB of one "Nome:   123 kB" line of meminfo.
 std::optional<std::uint64_t> campoMeminfo(std::string_view texto, std::string_view nome) {
-  std::size_t inicio = 0;
-  while (inicio < texto.size()) {
-    std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string_view::npos) fim = texto.size();
-    std::string_view linha = texto.substr(inicio, fim - inicio);
-    inicio = fim + 1;
-    if (!linha.starts_with(nome) || linha.size() <= nome.size() || linha[nome.size()] != ':') continue;
-    linha.remove_prefix(nome.size() + 1);
-    if (linha.ends_with(" kB")) linha.remove_suffix(3);
-    const auto v = numeros(linha);
-    if (!v || v->size() != 1) return std::nullopt;
-    return v->front();
-  }
-  return std::nullopt;
+  std::optional<std::string_view> valor;  // of the first line with this name
+  paraCadaLinha(texto, [&](std::string_view linha) {
+    if (valor || !linha.starts_with(nome) || linha.size() <= nome.size() || linha[nome.size()] != ':') return;
+    valor = linha.substr(nome.size() + 1);
+  });
+  if (!valor) return std::nullopt;
+  if (valor->ends_with(" kB")) valor->remove_suffix(3);
+  const auto v = numeros(*valor);
+  if (!v || v->size() != 1) return std::nullopt;
+  return v->front();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/linhas.h"
+
 namespace quorva {
 namespace {
 
@@ -26,15 +28,10 @@ std::string valorShell(std::string_view v) {
 std::string nomeDoOsRelease(std::string_view texto) {
   constexpr std::string_view chave = "PRETTY_NAME=";
   std::string nome;
-  std::size_t inicio = 0;
-  while (inicio < texto.size()) {
-    std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string_view::npos) fim = texto.size();
-    std::string_view linha = texto.substr(inicio, fim - inicio);
-    inicio = fim + 1;
+  paraCadaLinha(texto, [&](std::string_view linha) {
     while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t' || linha.back() == '\r')) linha.remove_suffix(1);
     if (linha.starts_with(chave)) nome = valorShell(linha.substr(chave.size()));  // the last assignment wins
-  }
+  });
   return nome;
 }
 
