@@ -84,8 +84,12 @@ try {
   console.log(`3 s depois: ${JSON.stringify(assentadaInundacao)}`);
 
   nav = await Navegador.abrir();
+  // The first session loads GStreamer and its plugins once for the process's life.
+  const primeira = await abrirSessao(nav, amb);
+  await primeira.pagina.fechar();
+  await semSessoes(amb);
   const antesSessoes = await assentada(pid);
-  console.log(`antes das sessões: ${JSON.stringify(antesSessoes)}`);
+  console.log(`depois da primeira sessão: ${JSON.stringify(antesSessoes)}`);
 
   const juntas = [];
   for (let i = 0; i < AO_MESMO_TEMPO; i++) juntas.push((await abrirSessao(nav, amb)).pagina);
@@ -101,13 +105,13 @@ try {
     tempos.push(ms);
     await pagina.fechar();
     await semSessoes(amb);
-    if ((i + 1) % 10 === 0) console.log(`depois de ${i + 1 + AO_MESMO_TEMPO} sessões: ${JSON.stringify(memoria(pid))}`);
+    if ((i + 1) % 10 === 0) console.log(`depois de ${i + 2 + AO_MESMO_TEMPO} sessões: ${JSON.stringify(memoria(pid))}`);
   }
   const amostra = tempos.slice(0, AMOSTRA_ABERTURA);
   console.log(`oferta publicada → dois canais abertos: mediana ${mediana(amostra)} ms nas primeiras ` +
     `${amostra.length} (mín ${Math.min(...amostra)}, máx ${Math.max(...amostra)}); mediana ${mediana(tempos)} ms nas ${tempos.length}`);
   const depoisSessoes = await assentada(pid);
-  console.log(`depois de ${SESSOES + AO_MESMO_TEMPO} sessões abertas e fechadas: ${JSON.stringify(depoisSessoes)}`);
+  console.log(`depois de ${SESSOES + 1 + AO_MESMO_TEMPO} sessões abertas e fechadas: ${JSON.stringify(depoisSessoes)}`);
 } finally {
   if (nav) await nav.fechar();
   await amb.parar();
