@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -20,26 +21,18 @@ Falha falhaSistema(const std::filesystem::path& caminho, int erro) {
   return Falha{caminho.string() + ": " + std::system_category().message(erro)};
 }
 
-Resultado<Descritor> abrir(const std::filesystem::path& caminho, int extra) {
-  Descritor fd(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | extra, modoLog));
-  if (!fd) return falhaSistema(caminho, errno);
-  return fd;
-}
-
 Erro abrirLogProcesso(const std::filesystem::path& caminho, std::optional<std::uintmax_t> limite) {
-  auto fd = abrir(caminho, 0);
-  if (!fd) return fd.erro();
+  Descritor fd(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, modoLog));
+  if (!fd) return falhaSistema(caminho, errno);
   struct stat st {};
-  if (::fstat(fd->get(), &st) != 0) return falhaSistema(caminho, errno);
-  if (limite && static_cast<std::uintmax_t>(st.st_size) > *limite) {
-    fd->fechar();
-    fd = abrir(caminho, O_TRUNC);
-    if (!fd) return fd.erro();
+  if (::fstat(fd.get(), &st) != 0) return falhaSistema(caminho, errno);
+  if (limite && static_cast<std::uintmax_t>(st.st_size) > *limite && ::ftruncate(fd.get(), 0) != 0) {
+    return falhaSistema(caminho, errno);
   }
   // The log sits beside a program run as root: never leave it writable by others, whatever mode an
   // older file had.
-  if ((st.st_mode & 07777 & ~static_cast<mode_t>(modoLog)) != 0) ::fchmod(fd->get(), st.st_mode & modoLog);
-  direcionarLog(fd->soltar());
+  if ((st.st_mode & 07777 & ~static_cast<mode_t>(modoLog)) != 0) ::fchmod(fd.get(), st.st_mode & modoLog);
+  direcionarLog(fd.soltar());
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data_hora.h"
+#include "core/descritor.h"
 #include "core/pastas.h"
 
 namespace quorva {
@@ -20,11 +21,10 @@ void logInstalador(Sistema& sistema, std::string_view mensagem) {
   linha += mensagem;
   linha += '\n';
   for (const auto& caminho : caminhosLogInstalador(sistema)) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) continue;
+    const Descritor fd(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd) continue;
     // One append per line keeps lines from concurrent writers whole.
-    [[maybe_unused]] const auto n = ::write(fd, linha.data(), linha.size());
-    ::close(fd);
+    [[maybe_unused]] const auto n = ::write(fd.get(), linha.data(), linha.size());
   }
 }
 

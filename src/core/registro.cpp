@@ -24,12 +24,7 @@ void direcionarLog(int fd) {
   if (antigo != STDERR_FILENO && antigo != fd) ::close(antigo);
 }
 
-void logLinha(std::string_view texto) {
-  std::string linha = carimboLocal('/');
-  linha += ' ';
-  linha += texto;
-  escrever(std::move(linha));
-}
+void logLinha(std::string_view texto) { logLinhaComPrefixo({}, texto); }
 
 void logLinhaComPrefixo(std::string_view prefixo, std::string_view texto) {
   std::string linha(prefixo);

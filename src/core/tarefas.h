@@ -2,6 +2,7 @@
 // and waits for them, so no task outlives what it uses.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>

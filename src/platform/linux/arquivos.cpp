@@ -6,16 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/descritor.h"
 #include "core/escrever_tudo.h"
+#include "platform/linux/erro_posix.h"
 
 namespace quorva {
 namespace {
-
-std::string textoErrno(int e) { return std::strerror(e); }
 
 Falha falhaDe(const std::string& acao, const std::filesystem::path& p, int e) {
   return Falha{"não foi possível " + acao + " " + p.string() + ": " + textoErrno(e)};

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/linhas.h"
+#include "platform/linux/ler_texto.h"
 
 namespace quorva {
 namespace {
@@ -27,15 +27,6 @@ std::optional<std::vector<std::uint64_t>> numeros(std::string_view texto) {
     v.push_back(n);
     i = static_cast<std::size_t>(fim - texto.data());
   }
-}
-
-Resultado<std::string> lerTexto(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  if (!in) return Falha{"não consegui abrir " + p.string()};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return Falha{"não consegui ler " + p.string()};
-  return std::move(ss).str();
 }
 
 // The value in kB of one "Nome:   123 kB" line of meminfo.

@@ -1,9 +1,7 @@
 #include "platform/linux/os_release.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/linhas.h"
+#include "platform/linux/ler_texto.h"
 
 namespace quorva {
 namespace {
@@ -37,11 +35,9 @@ std::string nomeDoOsRelease(std::string_view texto) {
 
 std::string nomeDistribuicao(std::initializer_list<std::filesystem::path> arquivos) {
   for (const auto& p : arquivos) {
-    std::ifstream in(p);
-    if (!in) continue;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return nomeDoOsRelease(ss.str());
+    const auto texto = lerTexto(p);
+    if (!texto) continue;
+    return nomeDoOsRelease(*texto);
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/descritor.h"
+#include "platform/linux/erro_posix.h"
 
 namespace quorva {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 constexpr mode_t modoAberto = S_ISVTX | 0777;
 
 Falha falhaDe(const std::filesystem::path& pasta, int erro) {
-  return Falha{"não foi possível abrir " + pasta.string() + " aos usuários: " +
-               std::generic_category().message(erro)};
+  return Falha{"não foi possível abrir " + pasta.string() + " aos usuários: " + textoErrno(erro)};
 }
 
 }  // namespace

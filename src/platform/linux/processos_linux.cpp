@@ -28,12 +28,9 @@ struct Cano {
   Descritor escrita;
 };
 
-std::optional<Cano> abrirCano(int& erro) {
+Resultado<Cano> abrirCano() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    erro = errno;
-    return std::nullopt;
-  }
+  if (::pipe2(fds, O_CLOEXEC) != 0) return falhaErrno("pipe", errno);
   return Cano{Descritor(fds[0]), Descritor(fds[1])};
 }
 
@@ -129,13 +126,13 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
   if (pedido.argv.empty() || pedido.argv[0].empty()) return Falha{"nenhum programa para executar"};
   const std::string& programa = pedido.argv[0];
 
-  int erro = 0;
-  auto saida = abrirCano(erro);
-  if (!saida) return falhaErrno("pipe", erro);
+  auto saida = abrirCano();
+  if (!saida) return saida.falha();
   std::optional<Cano> entrada;
   if (pedido.entrada) {
-    entrada = abrirCano(erro);
-    if (!entrada) return falhaErrno("pipe", erro);
+    auto e = abrirCano();
+    if (!e) return e.falha();
+    entrada = std::move(*e);
   }
 
   AcoesArquivo acoes;
@@ -174,7 +171,7 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
   pid_t pid = -1;
   // posix_spawnp reports a failed exec (missing program, no permission) as its result.
   const int r = ::posix_spawnp(&pid, programa.c_str(), acoes.get(), atributos.get(), argv.data(), environ);
-  if (r != 0) return Falha{"não consegui executar " + programa + ": " + textoErrno(r)};
+  if (r != 0) return falhaErrno("não consegui executar " + programa, r);
   const auto inicio = Relogio::now();
 
   saida->escrita.fechar();

@@ -19,7 +19,7 @@ Erro ServicoLinux::systemctl(const char* verbo) {
   const std::string comando = "systemctl " + std::string(verbo) + " " + std::string(kUnidadeServico);
   auto r = processos_.executar(pedido);
   if (!r) return r.erro();
-  if (r->tempoEsgotado) return falhou(comSaidaDaFerramenta(comando + " não terminou em 60 s", r->saida));
+  if (r->tempoEsgotado) return falhou(comSaidaDaFerramenta(comando + " não terminou em " + std::to_string(kLimiteSystemctl.count()) + " s", r->saida));
   if (r->codigo != 0) {
     return falhou(comSaidaDaFerramenta(comando + " terminou com código " + std::to_string(r->codigo), r->saida));
   }
