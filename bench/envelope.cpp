@@ -98,7 +98,10 @@ void BM_seal(benchmark::State& state) {
   std::size_t tamanho = 0;
   for (auto _ : state) {
     auto selado = seal(kChave, m);
-    if (!selado.ok()) state.SkipWithError(selado.falha().texto.c_str());
+    if (!selado.ok()) {
+      state.SkipWithError(selado.falha().texto.c_str());
+      break;
+    }
     tamanho = selado->size();
     benchmark::DoNotOptimize(selado);
   }
@@ -117,7 +120,10 @@ void BM_open(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto aberto = open(kChave, *selado);
-    if (!aberto.ok()) state.SkipWithError(aberto.falha().texto.c_str());
+    if (!aberto.ok()) {
+      state.SkipWithError(aberto.falha().texto.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(aberto);
   }
   state.counters["selado_bytes"] = static_cast<double>(selado->size());
@@ -126,6 +132,10 @@ BENCHMARK(BM_open);
 
 void BM_open_chave_errada(benchmark::State& state) {
   const auto selado = seal(kChave, oferta());
+  if (!selado.ok()) {
+    state.SkipWithError(selado.falha().texto.c_str());
+    return;
+  }
   ChaveComputador outra = kChave;
   outra[0] ^= 1;
   for (auto _ : state) benchmark::DoNotOptimize(open(outra, *selado));

@@ -9,6 +9,7 @@
 
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/lado_agente.h"
+#include "support/rtc/negociacao.h"
 
 namespace quorva {
 namespace {
@@ -87,11 +88,7 @@ Medida ciclo(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       consoles.push_back(std::make_unique<teste::ConsoleWebrtc>(teste::ConsoleWebrtc::Opcoes{}));
       agentes.push_back(std::make_unique<teste::LadoAgente>());
-      const auto oferta = consoles.back()->criarOferta();
-      auto& pc = *agentes.back()->pc;
-      if (pc.aplicarOferta(oferta) || pc.criarResposta()) return m;
-      pc.aguardarCandidatos(3s);
-      consoles.back()->aplicarResposta(*pc.descricaoLocal());
+      if (!teste::negociar(*consoles.back(), *agentes.back()->pc)) return m;
       if (!agentes.back()->aguardarEvento("aberto c") || !agentes.back()->aguardarEvento("aberto tela")) return m;
     }
     consoles.clear();

@@ -22,14 +22,14 @@ EntradaMensagens::~EntradaMensagens() {
   trabalhadores_.clear();  // joins
 }
 
-bool EntradaMensagens::tratar(std::string payload, std::shared_ptr<const TratadorMensagem> tratador) {
+bool EntradaMensagens::tratar(std::string_view payload, const std::shared_ptr<const TratadorMensagem>& tratador) {
   if (!vagas_.tentarTomar()) {
     descartar();
     return false;
   }
   {
     std::lock_guard lk(mu_);
-    fila_.push_back(Tarefa{std::move(payload), std::move(tratador)});
+    fila_.push_back(Tarefa{std::string(payload), tratador});
   }
   temTarefa_.notify_one();
   return true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,8 +33,9 @@ class EntradaMensagens {
   EntradaMensagens& operator=(const EntradaMensagens&) = delete;
 
   // Runs tratador with the payload when a slot is free, giving the slot back when it returns or
-  // throws; otherwise drops the payload. Returns whether it was accepted.
-  bool tratar(std::string payload, std::shared_ptr<const TratadorMensagem> tratador);
+  // throws; otherwise drops the payload. Returns whether it was accepted. The payload is copied
+  // only once a slot is taken, so a drop costs no allocation.
+  bool tratar(std::string_view payload, const std::shared_ptr<const TratadorMensagem>& tratador);
 
   // descartadas: payloads dropped because every slot was busy, since start-up.
   std::uint64_t descartadas() const { return descartadas_.load(std::memory_order_relaxed); }

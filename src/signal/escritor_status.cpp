@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/data_hora.h"
 #include "signal/status.h"
 
 namespace quorva {
@@ -24,8 +25,7 @@ void EscritorStatus::writeStatus() {
     s.History = historico;
     s.Name = c.Name;
     s.ID = c.ID;
-    s.Updated = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+    s.Updated = agoraMs() / 1000;
   });
   // Failures are not reported: the next cycle tries again.
   [[maybe_unused]] const Erro e = gravador_.gravar(s);

@@ -121,7 +121,7 @@ struct LigacaoBroker::Nucleo final : mqtt::iaction_listener {
   void aoReceber(const mqtt::const_message_ptr& m) {
     const Admissao a(*this);
     if (!a || !m) return;
-    entrada.tratar(m->to_string(), tratador);
+    entrada.tratar(m->get_payload_str(), tratador);
   }
 
   // Outcome of a connection attempt or of a subscription.
@@ -169,9 +169,6 @@ LigacaoBroker::~LigacaoBroker() {
   nucleo_->fechar();
   cliente_.reset();
 }
-
-const std::string& LigacaoBroker::url() const { return nucleo_->url; }
-const std::string& LigacaoBroker::idCliente() const { return nucleo_->idCliente; }
 
 bool LigacaoBroker::aberta() const { return cliente_->is_connected(); }
 

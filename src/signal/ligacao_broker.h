@@ -33,9 +33,6 @@ class LigacaoBroker {
   LigacaoBroker(const LigacaoBroker&) = delete;
   LigacaoBroker& operator=(const LigacaoBroker&) = delete;
 
-  const std::string& url() const;
-  const std::string& idCliente() const;
-
   // Connects (every 10 s until the first success), subscribes on every connection, reconnects
   // after a loss with waits doubling from 1 s up to 60 s, until parar is requested; then lets an
   // attempt in flight end (at most the 30-s connect time-out), disconnects and returns.

@@ -4,7 +4,6 @@
 
 #include "core/data_hora.h"
 #include "core/registro.h"
-#include "core/senha.h"
 
 namespace quorva {
 namespace {
@@ -17,12 +16,11 @@ void IntakeOfertas::operator()(std::string_view payload) const {
   auto aberta = open(chave, payload);
   if (!aberta) return;
   const Msg& m = *aberta;
-  if (m.From != "v") return;
+  if (m.From != "v" || m.T != "offer") return;
   // The Sid is recorded even when a later check drops the message.
-  if (m.T == "offer" && sids->seenSid(m.Sid)) return;
+  if (sids->seenSid(m.Sid)) return;
   const std::int64_t desvio = agoraMs() - m.TS;
   if (desvio < -kDesvioMaximoMs || desvio > kDesvioMaximoMs) return;
-  if (m.T != "offer") return;
 
   if (estado->confereSenha(id, m.Pw)) {
     handleOffer(chave, topico, m);

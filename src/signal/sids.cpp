@@ -14,7 +14,7 @@ bool SidsVistos::seenSid(const std::string& sid) {
     ordem_.pop_front();
   }
   if (sidsVistos_.contains(sid)) return true;
-  sidsVistos_.emplace(sid, agora);
+  sidsVistos_.insert(sid);
   ordem_.emplace_back(agora, sid);
   return false;
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace quorva {
@@ -27,7 +27,7 @@ class SidsVistos {
 
   Relogio relogio_;
   std::mutex muSids_;
-  std::unordered_map<std::string, Instante> sidsVistos_;
+  std::unordered_set<std::string> sidsVistos_;
   // The same ids in the order they were recorded (oldest first), so that a sweep stops at the
   // first id still valid.
   std::deque<std::pair<Instante, std::string>> ordem_;
