@@ -8,16 +8,44 @@
 
 namespace quorva {
 
+namespace {
+
+bool aberto(GstWebRTCDataChannel* canal) {
+  GstWebRTCDataChannelState estado = GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
+  g_object_get(canal, "ready-state", &estado, nullptr);
+  return estado == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+}
+
+std::string rotuloDe(GstWebRTCDataChannel* canal) {
+  gchar* bruto = nullptr;
+  g_object_get(canal, "label", &bruto, nullptr);
+  const TextoG rotulo(bruto);
+  return rotulo ? std::string(rotulo.get()) : std::string();
+}
+
+// The checks every outgoing message passes, whatever its kind.
+Erro conferirTamanho(std::size_t tamanho) {
+  if (tamanho > kMaxMensagemCanal) {
+    return falhou(formatar("mensagem de %d bytes excede o limite de %d bytes", tamanho, kMaxMensagemCanal));
+  }
+  // webrtcbin sends an empty message as zero bytes, which breaks the channel for good.
+  if (tamanho == 0) return falhou("mensagem vazia não pode ser enviada");
+  return {};
+}
+
+}  // namespace
+
 // The handlers run on GStreamer's threads: they copy what they get and queue it. They never take
 // a strong reference to the channel, so the channel is never destroyed on those threads.
 struct SinaisCanal {
   struct Ligacao {
     std::weak_ptr<CanalGst> canal;
     std::weak_ptr<FilaSerial> fila;
-    std::shared_ptr<CanalGst::Fechamento> fechamento;
+    std::shared_ptr<Sincronia> fechamento;
   };
 
-  static void postar(const Ligacao& l, std::function<void(CanalGst&)> evento) {
+  template <class F>
+  static void postar(const Ligacao& l, F evento) {
     const auto fila = l.fila.lock();
     if (!fila) return;
     fila->postar([canal = l.canal, evento = std::move(evento)] {
@@ -51,11 +79,7 @@ struct SinaisCanal {
   static void aoFechar(GstWebRTCDataChannel*, gpointer dados) {
     try {
       const Ligacao& l = *static_cast<Ligacao*>(dados);
-      {
-        std::lock_guard trava(l.fechamento->mu);
-        l.fechamento->fechado = true;
-      }
-      l.fechamento->cv.notify_all();
+      l.fechamento->fechar();
       postar(l, [](CanalGst& c) {
         c.entregarFechamento();
         c.desligar();
@@ -69,9 +93,7 @@ struct SinaisCanal {
     try {
       // Closing a channel makes webrtcbin report an internal stream error; only errors of an
       // open channel say something.
-      GstWebRTCDataChannelState estado = GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
-      g_object_get(bruto, "ready-state", &estado, nullptr);
-      if (estado != GST_WEBRTC_DATA_CHANNEL_STATE_OPEN) return;
+      if (!aberto(bruto)) return;
       const auto canal = static_cast<Ligacao*>(dados)->canal.lock();
       logar("rtc: erro no canal", canal ? canal->rotulo() : std::string("?"), erro != nullptr ? erro->message : "");
     } catch (...) {
@@ -79,23 +101,6 @@ struct SinaisCanal {
     }
   }
 };
-
-namespace {
-
-bool aberto(GstWebRTCDataChannel* canal) {
-  GstWebRTCDataChannelState estado = GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
-  g_object_get(canal, "ready-state", &estado, nullptr);
-  return estado == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
-}
-
-std::string rotuloDe(GstWebRTCDataChannel* canal) {
-  gchar* bruto = nullptr;
-  g_object_get(canal, "label", &bruto, nullptr);
-  const TextoG rotulo(bruto);
-  return rotulo ? std::string(rotulo.get()) : std::string();
-}
-
-}  // namespace
 
 CanalGst::CanalGst(std::string rotulo, std::weak_ptr<FilaSerial> fila)
     : CanalDados(std::move(rotulo)), fila_(std::move(fila)) {}
@@ -138,7 +143,7 @@ void CanalGst::desligar() {
 
 bool CanalGst::aguardarFechamento(std::chrono::steady_clock::time_point limite) {
   std::unique_lock l(fechamento_->mu);
-  return fechamento_->cv.wait_until(l, limite, [&] { return fechamento_->fechado; });
+  return fechamento_->cv.wait_until(l, limite, [&] { return fechamento_->fechada; });
 }
 
 bool CanalGst::desligado() const {
@@ -147,11 +152,7 @@ bool CanalGst::desligado() const {
 }
 
 Erro CanalGst::enviarTexto(std::string_view texto) {
-  if (texto.size() > kMaxMensagemCanal) {
-    return falhou(formatar("mensagem de %d bytes excede o limite de %d bytes", texto.size(), kMaxMensagemCanal));
-  }
-  // webrtcbin sends an empty message as zero bytes, which breaks the channel for good.
-  if (texto.empty()) return falhou("mensagem vazia não pode ser enviada");
+  if (auto e = conferirTamanho(texto.size())) return e;
   // webrtcbin sends a C string: a NUL byte would silently cut the message.
   if (texto.find('\0') != std::string_view::npos) return falhou("mensagem de texto com byte nulo");
   const std::string copia(texto);
@@ -166,10 +167,7 @@ Erro CanalGst::enviarTexto(std::string_view texto) {
 }
 
 Erro CanalGst::enviarBinario(std::span<const std::uint8_t> dados) {
-  if (dados.size() > kMaxMensagemCanal) {
-    return falhou(formatar("mensagem de %d bytes excede o limite de %d bytes", dados.size(), kMaxMensagemCanal));
-  }
-  if (dados.empty()) return falhou("mensagem vazia não pode ser enviada");
+  if (auto e = conferirTamanho(dados.size())) return e;
   const BytesG bytes(g_bytes_new(dados.data(), dados.size()));
   std::lock_guard l(mu_);
   if (!canal_ || !aberto(canal_.get())) return falhou("canal fechado");

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "rtc/canal_dados.h"
+#include "rtc/espera_promessa.h"
 #include "rtc/fila_serial.h"
 #include "rtc/gst_ptr.h"
 
@@ -43,14 +44,9 @@ class CanalGst final : public CanalDados, public std::enable_shared_from_this<Ca
 
   friend struct SinaisCanal;
 
-  struct Fechamento {
-    std::mutex mu;
-    std::condition_variable cv;
-    bool fechado = false;
-  };
-
   const std::weak_ptr<FilaSerial> fila_;
-  const std::shared_ptr<Fechamento> fechamento_ = std::make_shared<Fechamento>();
+  // Closed when webrtcbin reports the channel closed.
+  const std::shared_ptr<Sincronia> fechamento_ = std::make_shared<Sincronia>();
   mutable std::mutex mu_;  // guards canal_ and sinais_; held during a send
   ObjetoG<GstWebRTCDataChannel> canal_;
   std::vector<gulong> sinais_;

@@ -26,7 +26,7 @@ struct ConexaoPar::Nucleo {
   std::shared_ptr<Sincronia> sinc = std::make_shared<Sincronia>();
   std::shared_ptr<FilaSerial> fila = std::make_shared<FilaSerial>();
   std::atomic<EstadoConexao> estado{EstadoConexao::novo};
-  std::atomic<bool> coletaCompleta{false};
+  bool coletaCompleta = false;  // guarded by sinc->mu
 
   std::mutex mu;  // guards what follows
   bool fechado = false;
@@ -56,20 +56,8 @@ struct ConexaoPar::Nucleo {
   }
 };
 
-namespace {
-
-// The pipeline's deleter: a pipeline is stopped before its last reference goes.
-struct PararPipeline {
-  void operator()(GstElement* p) const {
-    gst_element_set_state(p, GST_STATE_NULL);
-    gst_object_unref(p);
-  }
-};
-
-}  // namespace
-
 struct ConexaoPar::Recursos {
-  std::unique_ptr<GstElement, PararPipeline> pipeline;
+  PipelineG pipeline;
   ObjetoGst<GstElement> webrtc;
   std::vector<gulong> sinaisWebrtc;
   std::vector<std::pair<ObjetoG<GObject>, gulong>> sessoesRtp;
@@ -127,7 +115,7 @@ struct Sinais {
       g_object_get(webrtc, "ice-gathering-state", &e, nullptr);
       {
         std::lock_guard l(n->sinc->mu);
-        n->coletaCompleta.store(e == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE);
+        n->coletaCompleta = e == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE;
       }
       n->sinc->cv.notify_all();
     } catch (const std::exception& x) {
@@ -211,10 +199,10 @@ struct Sinais {
 
 // Releases a connection's GStreamer side. Never runs on the connection's queue or on a GStreamer
 // thread.
-void desmontar(const Nucleo& n, Recursos* r, const std::vector<std::shared_ptr<CanalGst>>& canais) {
+void desmontar(const Nucleo& n, Recursos& r, const std::vector<std::shared_ptr<CanalGst>>& canais) {
   n.fila->encerrar();
   std::optional<EscoamentoSaida> escoamento;
-  if (r != nullptr && r->webrtc && !canais.empty()) escoamento.emplace(r->webrtc.get());
+  if (r.webrtc && !canais.empty()) escoamento.emplace(r.webrtc.get());
   // Stopping the pipeline says nothing to the peer, which would only notice when ICE gives up.
   // Closing the channels first tells it at once.
   for (const auto& c : canais) c->fechar();
@@ -224,16 +212,15 @@ void desmontar(const Nucleo& n, Recursos* r, const std::vector<std::shared_ptr<C
   }
   if (escoamento) escoamento->aguardarSilencio(kSilencioSaida, std::chrono::steady_clock::now() + kLimiteEscoamento);
   for (const auto& c : canais) c->desligar();
-  if (r == nullptr) return;
-  if (r->video) r->video->desligar();
-  for (const auto& [sessao, id] : r->sessoesRtp) g_signal_handler_disconnect(sessao.get(), id);
-  r->sessoesRtp.clear();
-  if (r->webrtc) {
-    for (const gulong id : r->sinaisWebrtc) g_signal_handler_disconnect(r->webrtc.get(), id);
+  if (r.video) r.video->desligar();
+  for (const auto& [sessao, id] : r.sessoesRtp) g_signal_handler_disconnect(sessao.get(), id);
+  r.sessoesRtp.clear();
+  if (r.webrtc) {
+    for (const gulong id : r.sinaisWebrtc) g_signal_handler_disconnect(r.webrtc.get(), id);
   }
-  r->sinaisWebrtc.clear();
-  r->webrtc.reset();
-  r->pipeline.reset();
+  r.sinaisWebrtc.clear();
+  r.webrtc.reset();
+  r.pipeline.reset();
 }
 
 // Settings of webrtcbin's libnice agent, which webrtcbin does not expose itself:
@@ -258,11 +245,6 @@ void ajustarIce(GstElement* webrtc) {
   if (g_object_class_find_property(classe, "upnp") != nullptr) g_object_set(agente.get(), "upnp", FALSE, nullptr);
 }
 
-ObjetoGst<GstElement> criarElemento(const char* fabrica) {
-  GstElement* e = gst_element_factory_make(fabrica, nullptr);
-  return ObjetoGst<GstElement>(e != nullptr ? GST_ELEMENT(gst_object_ref_sink(e)) : nullptr);
-}
-
 }  // namespace
 
 Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& config) {
@@ -274,10 +256,13 @@ Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& co
     stun = *url;
   }
 
+  // Both parts exist before the connection does (fechar() relies on them), and the resources are
+  // owned by the connection from the start: any failure below is undone by fechar().
+  auto nucleo = std::make_shared<Nucleo>();
+  auto recursos = std::make_unique<Recursos>();
   std::shared_ptr<ConexaoPar> pc(new ConexaoPar());
-  pc->n_ = std::make_shared<Nucleo>();
-  // Owned by the connection from the start: any failure below is undone by fechar().
-  pc->r_ = std::make_unique<Recursos>();
+  pc->n_ = std::move(nucleo);
+  pc->r_ = std::move(recursos);
   Recursos& r = *pc->r_;
 
   GstElement* pipeline = gst_pipeline_new(nullptr);
@@ -407,8 +392,8 @@ Erro ConexaoPar::criarResposta() {
 
 bool ConexaoPar::aguardarCandidatos(std::chrono::milliseconds limite) {
   std::unique_lock l(n_->sinc->mu);
-  n_->sinc->cv.wait_for(l, limite, [&] { return n_->coletaCompleta.load() || n_->sinc->fechada; });
-  return n_->coletaCompleta.load() && !n_->sinc->fechada;
+  n_->sinc->cv.wait_for(l, limite, [&] { return n_->coletaCompleta || n_->sinc->fechada; });
+  return n_->coletaCompleta && !n_->sinc->fechada;
 }
 
 Resultado<std::string> ConexaoPar::descricaoLocal() const {
@@ -454,10 +439,10 @@ void ConexaoPar::fechar() {
   if (n_->fila->nestaFila()) {
     // This thread is the queue's own: the queue cannot be waited for here.
     desmontarDepois([n = n_, recursos = std::shared_ptr<Recursos>(std::move(recursos)), canais = std::move(canais)] {
-      desmontar(*n, recursos.get(), canais);
+      desmontar(*n, *recursos, canais);
     });
   } else {
-    desmontar(*n_, recursos.get(), canais);
+    desmontar(*n_, *recursos, canais);
   }
   // The callbacks (and whatever they captured) are released last, outside every lock.
 }

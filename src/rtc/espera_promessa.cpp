@@ -25,7 +25,7 @@ void liberar(gpointer dados) { delete static_cast<std::shared_ptr<EsperaPromessa
 }  // namespace
 
 EsperaPromessa::EsperaPromessa(std::shared_ptr<Sincronia> s)
-    : s_(std::move(s)), e_(std::make_shared<Estado>(Estado{s_, false})) {
+    : e_(std::make_shared<Estado>(Estado{std::move(s), false})) {
   // The promise owns a copy of the shared state: it may answer after this object is gone.
   p_.reset(gst_promise_new_with_change_func(aoMudar, new std::shared_ptr<Estado>(e_), liberar));
 }
@@ -33,8 +33,9 @@ EsperaPromessa::EsperaPromessa(std::shared_ptr<Sincronia> s)
 Resultado<const GstStructure*> EsperaPromessa::aguardar(std::string_view prefixo,
                                                         std::chrono::milliseconds limite) {
   {
-    std::unique_lock l(s_->mu);
-    if (!s_->cv.wait_for(l, limite, [&] { return e_->respondida || s_->fechada; })) {
+    const auto& s = e_->s;
+    std::unique_lock l(s->mu);
+    if (!s->cv.wait_for(l, limite, [&] { return e_->respondida || s->fechada; })) {
       return Falha{std::string(prefixo) + ": tempo esgotado"};
     }
     if (!e_->respondida) return Falha{std::string(prefixo) + ": conexão fechada"};

@@ -46,7 +46,6 @@ class EsperaPromessa {
   struct Estado;
 
  private:
-  std::shared_ptr<Sincronia> s_;
   std::shared_ptr<Estado> e_;
   PromessaG p_;
 };

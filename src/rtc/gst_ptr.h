@@ -47,6 +47,16 @@ using BytesG = std::unique_ptr<GBytes, LiberadorC<g_bytes_unref>>;
 using MensagemSdpG = std::unique_ptr<GstSDPMessage, LiberadorC<gst_sdp_message_free>>;
 using DescricaoG = std::unique_ptr<GstWebRTCSessionDescription, LiberadorC<gst_webrtc_session_description_free>>;
 
+// A pipeline is stopped before its last reference goes.
+struct LiberadorPipeline {
+  void operator()(GstElement* p) const {
+    if (p == nullptr) return;
+    gst_element_set_state(p, GST_STATE_NULL);
+    gst_object_unref(p);
+  }
+};
+using PipelineG = std::unique_ptr<GstElement, LiberadorPipeline>;
+
 // Takes a new reference to an object the caller does not own.
 template <class T>
 ObjetoGst<T> novaRef(T* p) {
@@ -55,6 +65,12 @@ ObjetoGst<T> novaRef(T* p) {
 template <class T>
 ObjetoG<T> novaRefG(T* p) {
   return ObjetoG<T>(p != nullptr ? static_cast<T*>(g_object_ref(p)) : nullptr);
+}
+
+// A new element of the factory, owned (its floating reference sunk); null when the factory is missing.
+inline ObjetoGst<GstElement> criarElemento(const char* fabrica) {
+  GstElement* e = gst_element_factory_make(fabrica, nullptr);
+  return ObjetoGst<GstElement>(e != nullptr ? GST_ELEMENT(gst_object_ref_sink(e)) : nullptr);
 }
 
 // Connects a signal handler whose user data (a copy of `dados`) is owned by the signal's closure:

@@ -2,7 +2,6 @@
 // and its key-frame requests.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <vector>

@@ -2,17 +2,13 @@
 
 #include <gst/app/gstappsrc.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "rtc/constantes_rtc.h"
 
 namespace quorva {
 namespace {
-
-ObjetoGst<GstElement> criarElemento(const char* fabrica) {
-  GstElement* e = gst_element_factory_make(fabrica, nullptr);
-  return ObjetoGst<GstElement>(e != nullptr ? GST_ELEMENT(gst_object_ref_sink(e)) : nullptr);
-}
 
 // Undoes a half-built branch: elements leave the pipeline, the requested pad goes back.
 struct Desfazer {
@@ -75,7 +71,7 @@ Resultado<std::shared_ptr<SaidaVideo>> SaidaVideo::montar(GstBin* pipeline, GstE
     return Falha{"o vídeo não entrou em execução"};
   }
   desfazer.ativo = false;
-  return std::shared_ptr<SaidaVideo>(new SaidaVideo(std::move(fonte), ssrc));
+  return std::shared_ptr<SaidaVideo>(new SaidaVideo(std::move(fonte)));
 }
 
 void SaidaVideo::enviar(GstBuffer* quadro, bool chave, std::chrono::steady_clock::time_point captura) {

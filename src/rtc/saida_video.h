@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -24,15 +23,12 @@ class SaidaVideo {
   // Stops taking frames and lets go of the branch. Any thread.
   void desligar();
 
-  std::uint32_t ssrc() const { return ssrc_; }
-
  private:
-  SaidaVideo(ObjetoGst<GstElement> fonte, std::uint32_t ssrc) : fonte_(std::move(fonte)), ssrc_(ssrc) {}
+  explicit SaidaVideo(ObjetoGst<GstElement> fonte) : fonte_(std::move(fonte)) {}
 
   std::mutex mu_;  // guards fonte_ and ultimoPts_
   ObjetoGst<GstElement> fonte_;
   GstClockTime ultimoPts_ = 0;
-  const std::uint32_t ssrc_;
 };
 
 }  // namespace quorva

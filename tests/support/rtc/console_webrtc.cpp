@@ -2,6 +2,9 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "rtc/gst_inicio.h"
@@ -10,17 +13,10 @@
 namespace quorva::teste {
 namespace {
 
-struct PararPipeline {
-  void operator()(GstElement* p) const {
-    gst_element_set_state(p, GST_STATE_NULL);
-    gst_object_unref(p);
-  }
-};
-
-ObjetoGst<GstElement> criarElemento(const char* fabrica) {
-  GstElement* e = gst_element_factory_make(fabrica, nullptr);
-  if (e == nullptr) throw std::runtime_error(std::string("elemento ausente: ") + fabrica);
-  return ObjetoGst<GstElement>(GST_ELEMENT(gst_object_ref_sink(e)));
+ObjetoGst<GstElement> exigirElemento(const char* fabrica) {
+  auto e = criarElemento(fabrica);
+  if (!e) throw std::runtime_error(std::string("elemento ausente: ") + fabrica);
+  return e;
 }
 
 const GstStructure* esperar(GstPromise* p) {
@@ -65,7 +61,7 @@ struct ConsoleWebrtc::Estado {
   bool coletaCompleta = false;
   ObjetoGst<GstPad> entradaDepay;
 
-  std::unique_ptr<GstElement, PararPipeline> pipeline;
+  PipelineG pipeline;
   ObjetoGst<GstElement> webrtc;
   std::vector<gulong> sinais;
 
@@ -129,9 +125,9 @@ void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
 }
 
 void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
-  auto depay = criarElemento("rtpvp8depay");
-  auto dec = criarElemento("vp8dec");
-  auto sink = criarElemento("fakesink");
+  auto depay = exigirElemento("rtpvp8depay");
+  auto dec = exigirElemento("vp8dec");
+  auto sink = exigirElemento("fakesink");
   g_object_set(sink.get(), "signal-handoffs", TRUE, "sync", FALSE, "async", FALSE, nullptr);
   conectarSinal(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
   GstBin* bin = GST_BIN(e->pipeline.get());
@@ -160,7 +156,7 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
     : e_(std::make_shared<Estado>()), candidatosMdns_(std::move(opcoes.candidatosMdns)) {
   if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
   e_->pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-  e_->webrtc = criarElemento("webrtcbin");
+  e_->webrtc = exigirElemento("webrtcbin");
   gst_util_set_object_arg(G_OBJECT(e_->webrtc.get()), "bundle-policy", "max-bundle");
   gst_bin_add(GST_BIN(e_->pipeline.get()), e_->webrtc.get());
   semUpnp(e_->webrtc.get());
@@ -330,7 +326,7 @@ std::vector<std::vector<std::uint8_t>> quadrosVp8(int n) {
   GError* bruto = nullptr;
   GstElement* criado = gst_parse_launch(descricao.c_str(), &bruto);
   if (criado != nullptr && g_object_is_floating(criado) != FALSE) gst_object_ref_sink(criado);
-  std::unique_ptr<GstElement, PararPipeline> p(criado);
+  PipelineG p(criado);
   const ErroG erro(bruto);
   if (!p || erro) throw std::runtime_error(erro ? erro->message : "codificador VP8");
   const ObjetoGst<GstElement> saida(gst_bin_get_by_name(GST_BIN(p.get()), "saida"));
