@@ -1,8 +1,25 @@
 #include "core/tarefas.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace quorva {
+
+bool dormirOuParar(std::stop_token parar, std::chrono::milliseconds periodo) {
+  std::mutex mu;
+  std::condition_variable_any espera;
+  std::unique_lock trava(mu);
+  espera.wait_for(trava, parar, periodo, [] { return false; });
+  return parar.stop_requested();
+}
+
+void esperarParada(std::stop_token parar) {
+  std::mutex mu;
+  std::condition_variable_any espera;
+  std::unique_lock trava(mu);
+  espera.wait(trava, parar, [] { return false; });
+}
 
 void Tarefas::iniciar(std::function<void(std::stop_token)> f) {
   std::lock_guard lk(mu_);

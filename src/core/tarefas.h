@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -11,6 +12,12 @@
 #include <thread>
 
 namespace quorva {
+
+// Waits the period, cut short by a stop request. Returns whether stop was requested.
+bool dormirOuParar(std::stop_token parar, std::chrono::milliseconds periodo);
+
+// Waits until stop is requested.
+void esperarParada(std::stop_token parar);
 
 class Tarefas {
  public:

@@ -1,5 +1,7 @@
 #include "screen/cpu.h"
 
+#include "core/tarefas.h"
+
 namespace quorva {
 
 int cargaEntre(const TemposCpu& anterior, const TemposCpu& atual) {
@@ -35,13 +37,8 @@ int MedidorCpu::cpuPercent() {
 }
 
 void MedidorCpu::medir(std::stop_token parar) {
-  std::unique_lock trava(muEspera_);
-  for (;;) {
-    espera_.wait_for(trava, parar, periodo_, [] { return false; });
-    if (parar.stop_requested()) return;
-    trava.unlock();
+  while (!dormirOuParar(parar, periodo_)) {
     if (auto c = cpuMedirDelta()) valor_.store(*c);
-    trava.lock();
   }
 }
 

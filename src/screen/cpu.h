@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -52,8 +51,6 @@ class MedidorCpu final : public FonteCpu {
   TemposCpu anterior_;  // muAnterior_
   std::atomic<int> valor_{0};
   std::once_flag inicio_;
-  std::mutex muEspera_;
-  std::condition_variable_any espera_;
   std::jthread tarefa_;  // last: stopped and joined before the members it uses go
 };
 

@@ -1,11 +1,11 @@
 #include "session/estatisticas.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 
 #include "core/formato.h"
 #include "core/registro.h"
+#include "core/tarefas.h"
 #include "session/envio.h"
 #include "session/qualidade.h"
 
@@ -108,13 +108,7 @@ void statsLoop(Session& s, const FontesEstatisticas& f) {
   std::int64_t bytesAntes = f.tela.bytesEnviados.load();
   int avisos = 0;
 
-  std::mutex mu;
-  std::condition_variable_any espera;
-  std::unique_lock trava(mu);
-  for (;;) {
-    espera.wait_for(trava, fim, f.periodo, [] { return false; });
-    if (fim.stop_requested()) return;
-
+  while (!dormirOuParar(fim, f.periodo)) {
     const std::int64_t quadros = f.tela.quadrosEnviados.load();
     const std::int64_t bytes = f.tela.bytesEnviados.load();
     const auto memoria = f.carga.cargaMemoria();
@@ -133,7 +127,7 @@ void statsLoop(Session& s, const FontesEstatisticas& f) {
 
     if (++avisos % kAvisosPorAmostra == 0) {
       logQ("amostra: modo=%s fps=%.1f kbps=%d tier=%d vfps=%d cpu=%v %s", s.vmode.load() ? "video" : "jpeg",
-           fpsDoPeriodo(e.quadros), kbpsDoPeriodo(e.bytes), e.nivel, e.fpsVideo, f.cpu.cpuPercent(), redeDe(s));
+           fpsDoPeriodo(e.quadros), kbpsDoPeriodo(e.bytes), e.nivel, e.fpsVideo, e.cpu, redeDe(s));
     }
     quadrosAntes = quadros;
     bytesAntes = bytes;

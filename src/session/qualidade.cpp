@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "core/data_hora.h"
+#include "core/escrever_tudo.h"
 
 namespace quorva {
 namespace {
@@ -72,8 +71,7 @@ void LogQualidade::escrever(std::string_view texto) noexcept {
     }
     if (!arquivo_ && !abrir()) return;
     if (tamanho_ > limiteQualidadeBytes && !rodar()) return;
-    const auto n = ::write(arquivo_.get(), linha.data(), linha.size());
-    if (n > 0) tamanho_ += static_cast<std::uintmax_t>(n);
+    if (escreverTudo(arquivo_.get(), linha)) tamanho_ += linha.size();
   } catch (...) {
     // The quality log swallows its own faults.
   }

@@ -3,9 +3,7 @@
 #include <chrono>
 
 #include "core/data_hora.h"
-#include "core/pastas.h"
 #include "core/registro.h"
-#include "core/versao.h"
 #include "rtc/conexao_par.h"
 #include "session/controle.h"
 #include "session/envio.h"
@@ -161,8 +159,7 @@ void ServicoSessoes::joined(Session& s) {
 }
 
 void ServicoSessoes::close(const std::shared_ptr<Session>& s) {
-  s->cancel.request_stop();
-  std::call_once(s->cOnce, [&] { s->done.request_stop(); });
+  s->done.request_stop();
   {
     std::lock_guard lk(registro_.muSessoes);
     auto it = registro_.sessoes.find(s);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "core/fila.h"
 #include "core/tarefas.h"
 #include "rtc/canal_dados.h"
 #include "screen/cpu.h"

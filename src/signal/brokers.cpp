@@ -1,9 +1,9 @@
 #include "signal/brokers.h"
 
-#include <condition_variable>
 #include <thread>
 
 #include "core/registro.h"
+#include "core/tarefas.h"
 #include "signal/envelope.h"
 #include "signal/ligacao_broker.h"
 #include "signal/log_mqtt.h"
@@ -24,10 +24,7 @@ void LigacoesBrokers::runSignal(std::stop_token parar, const std::string& topico
     for (const auto& url : brokers_)
       tarefas.emplace_back([this, parar, &url, &topico, t] { connectBroker(parar, url, topico, t); });
 
-    std::mutex mu;
-    std::condition_variable_any cv;
-    std::unique_lock lk(mu);
-    cv.wait(lk, parar, [] { return false; });
+    esperarParada(parar);
   }  // joins the broker tasks, which end on the same request
   // Payloads taken in before the links closed may still be in their handlers.
   entrada_.aguardarTratamentos();

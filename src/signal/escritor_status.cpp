@@ -1,10 +1,9 @@
 #include "signal/escritor_status.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "core/data_hora.h"
+#include "core/tarefas.h"
 #include "signal/status.h"
 
 namespace quorva {
@@ -38,12 +37,9 @@ void EscritorStatus::addHistory(std::string_view evento) {
 
 void EscritorStatus::statusLoop(std::stop_token parar, PastaCompartilhada& compartilhada) {
   [[maybe_unused]] const Erro e = prepararPastaDados(pastaDados_, compartilhada);
-  std::mutex mu;
-  std::condition_variable_any cv;
   while (!parar.stop_requested()) {
     writeStatus();
-    std::unique_lock lk(mu);
-    cv.wait_for(lk, parar, std::chrono::seconds(3), [] { return false; });
+    dormirOuParar(parar, std::chrono::seconds(3));
   }
 }
 

@@ -105,15 +105,6 @@ class AgenteTeste : public ::testing::Test {
     }
   }
   std::string logAgente() const { return teste::lerArquivo(pastaPrograma / "agent.log"); }
-  bool esperarLog(std::string_view trecho, std::chrono::milliseconds limite) const {
-    const auto fim = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fim) {
-      if (std::filesystem::exists(pastaPrograma / "agent.log") && logAgente().find(trecho) != std::string::npos)
-        return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
 
   // A console connected to the broker and subscribed to the computer's topic, once the agent is.
   std::unique_ptr<teste::ConsoleTeste> console() {

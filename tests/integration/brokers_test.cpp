@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/descritor.h"
 #include "core/vagas_mensagens.h"
 #include "support/captura_log.h"
 #include "support/console_teste.h"
@@ -167,24 +168,23 @@ class RecusaUmaVez {
  public:
   explicit RecusaUmaVez(int porta) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     const int sim = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    ::setsockopt(fd_.get(), SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(porta));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0)
+    if (::bind(fd_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_.get(), 4) != 0)
       throw std::runtime_error("bind");
   }
-  ~RecusaUmaVez() { ::close(fd_); }
   bool esperarTentativa(std::chrono::milliseconds limite) {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(limite.count())) != 1) return false;
-    ::close(::accept(fd_, nullptr, nullptr));
+    Descritor(::accept(fd_.get(), nullptr, nullptr)).fechar();
     return true;
   }
 
  private:
-  int fd_;
+  Descritor fd_;
 };
 
 TEST_F(Brokers, PrimeiraConexaoRepetidaACada10Segundos) {

@@ -15,13 +15,9 @@ Erro CanalGravador::enviarTexto(std::string_view texto) {
   return {};
 }
 
-Erro CanalGravador::enviarBinario(std::span<const std::uint8_t> dados) {
-  {
-    std::lock_guard lk(mu_);
-    if (fechado_) return falhou("canal fechado");
-    binarios_.emplace_back(dados.begin(), dados.end());
-  }
-  enviado_.notify_all();
+Erro CanalGravador::enviarBinario(std::span<const std::uint8_t>) {
+  std::lock_guard lk(mu_);
+  if (fechado_) return falhou("canal fechado");
   return {};
 }
 
@@ -38,11 +34,6 @@ void CanalGravador::fechar() {
 std::vector<std::string> CanalGravador::textos() const {
   std::lock_guard lk(mu_);
   return textos_;
-}
-
-std::vector<std::vector<std::uint8_t>> CanalGravador::binarios() const {
-  std::lock_guard lk(mu_);
-  return binarios_;
 }
 
 bool CanalGravador::esperarTextos(std::size_t n, std::chrono::milliseconds limite) const {

@@ -30,7 +30,6 @@ class CanalGravador final : public CanalDados {
   void fechar() override;
 
   std::vector<std::string> textos() const;
-  std::vector<std::vector<std::uint8_t>> binarios() const;
   // Waits until at least n texts were sent.
   bool esperarTextos(std::size_t n, std::chrono::milliseconds limite) const;
 
@@ -38,7 +37,6 @@ class CanalGravador final : public CanalDados {
   mutable std::mutex mu_;
   mutable std::condition_variable enviado_;
   std::vector<std::string> textos_;
-  std::vector<std::vector<std::uint8_t>> binarios_;
   bool fechado_ = false;
 };
 

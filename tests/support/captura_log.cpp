@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <stdexcept>
 
 #include "core/registro.h"
+#include "support/carimbo.h"
 
 namespace quorva::teste {
 namespace {
@@ -102,13 +102,9 @@ bool CapturaLog::esperarTexto(std::string_view texto, std::chrono::milliseconds 
 
 std::optional<std::string> CapturaLog::semCarimbo(std::string_view l) {
   // "YYYY/MM/DD HH:MM:SS "
-  static constexpr std::string_view kModelo = "dddd/dd/dd dd:dd:dd ";
-  if (l.size() < kModelo.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kModelo.size(); ++i) {
-    const bool ok = kModelo[i] == 'd' ? std::isdigit(static_cast<unsigned char>(l[i])) != 0 : l[i] == kModelo[i];
-    if (!ok) return std::nullopt;
-  }
-  return std::string(l.substr(kModelo.size()));
+  constexpr std::size_t kCarimbo = 19;
+  if (l.size() <= kCarimbo || !temFormaDeCarimbo(l.substr(0, kCarimbo), '/') || l[kCarimbo] != ' ') return std::nullopt;
+  return std::string(l.substr(kCarimbo + 1));
 }
 
 }  // namespace quorva::teste

@@ -4,7 +4,7 @@
 
 #include <mqtt/async_client.h>
 
-#include <cstdio>
+#include "core/hex.h"
 
 namespace quorva::teste {
 namespace {
@@ -16,9 +16,7 @@ constexpr auto kPrazo = 10s;
 std::string idConsole() {
   unsigned char b[6];
   RAND_bytes(b, sizeof b);
-  char s[32];
-  std::snprintf(s, sizeof s, "console-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2], b[3], b[4], b[5]);
-  return s;
+  return "console-" + hexMinusculo(b);
 }
 
 void esperar(const mqtt::token_ptr& t, const char* oQue) {

@@ -7,17 +7,10 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/base64.h"
 #include "support/selagem_manual.h"
 
 namespace quorva::teste {
-namespace {
-
-std::span<const unsigned char> bytesDoTexto(std::string_view s) {
-  return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
-}  // namespace
-
 std::string topicoConsole(std::string_view id) {
   const std::string entrada = "quorva-topic:" + std::string(id);
   unsigned char d[32];
@@ -40,7 +33,7 @@ std::string selarConsole(const ChaveConsole& chave, const nlohmann::ordered_json
 std::string selarTextoConsole(const ChaveConsole& chave, std::string_view json) {
   unsigned char nonce[12];
   if (RAND_bytes(nonce, sizeof nonce) != 1) throw std::runtime_error("RAND_bytes");
-  return envelopeManual(chave, nonce, deflateBruto(bytesDoTexto(json), 9));
+  return envelopeManual(chave, nonce, deflateBruto(bytesDe(json), 9));
 }
 
 std::optional<std::string> abrirConsole(const ChaveConsole& chave, std::string_view selado) {

@@ -34,12 +34,10 @@ class MosquittoTeste {
   void iniciar();
   // SIGTERM, and waits for it to end.
   void parar();
-  bool rodando() const { return processo_ != nullptr; }
 
   // "ssl://localhost:<TLS port>"
   std::string url() const;
   int portaTls() const { return portaTls_; }
-  int portaWs() const { return portaWs_; }
   // The broker's own output.
   std::string saida() const;
   // Waits until the output holds trecho at least vezes times (the output is a file: it is read

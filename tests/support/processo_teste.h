@@ -20,7 +20,6 @@ class ProcessoTeste {
   ProcessoTeste(const ProcessoTeste&) = delete;
   ProcessoTeste& operator=(const ProcessoTeste&) = delete;
 
-  pid_t pid() const { return pid_; }
   // The exit status once the child has ended (128 + signal when a signal ended it); never waits.
   std::optional<int> terminou();
   // Waits for the child to end.

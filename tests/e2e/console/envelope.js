@@ -8,7 +8,7 @@ const dec = new TextDecoder();
 
 const LIMITE_INFLADO = 1048576;
 
-function hex(bytes) {
+export function hex(bytes) {
   return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 

@@ -1,13 +1,13 @@
 // One technician connection: signalling through the broker, then the peer connection with the
 // control channel "c" and the screen channel "s".
 import { ClienteMqtt } from './mqtt.js';
-import { importarChave, lerTextoConexao, open, seal, topicoMqtt } from './envelope.js';
+import { hex, importarChave, lerTextoConexao, open, seal, topicoMqtt } from './envelope.js';
 
 const PRAZO_COLETA_MS = 5000;
 const PRAZO_RESPOSTA_MS = 15000;
 
 function aleatorioHex(n) {
-  return Array.from(crypto.getRandomValues(new Uint8Array(n)), (b) => b.toString(16).padStart(2, '0')).join('');
+  return hex(crypto.getRandomValues(new Uint8Array(n)));
 }
 
 function esperarColeta(pc, prazoMs) {
@@ -67,8 +67,7 @@ export class SessaoConsole extends EventTarget {
   }
 
   async tentar() {
-    const { id, chave: bytesChave, nome: nomeComputador } = lerTextoConexao(this.textoConexao);
-    this.computador = { id, nome: nomeComputador };
+    const { id, chave: bytesChave } = lerTextoConexao(this.textoConexao);
     const chave = await importarChave(bytesChave);
     const topico = await topicoMqtt(id);
 
