@@ -2,14 +2,13 @@
 // workers with handlers that reject quickly (a message sealed under another key; the replay
 // check), and the replay check alone.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "core/registro.h"
+#include "base/registro.h"
 #include "signal/entrada_mensagens.h"
 #include "signal/envelope.h"
 #include "signal/sids.h"
@@ -18,9 +17,13 @@ namespace quorva {
 namespace {
 
 // Drop notices would otherwise go to the terminal.
+struct LogDescartado final : SaidaLog {
+  void escrever(std::string_view) const noexcept override {}
+};
+
 void silenciarLog() {
   static const bool feito = [] {
-    direcionarLog(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    direcionarLog(std::make_shared<LogDescartado>());
     return true;
   }();
   (void)feito;

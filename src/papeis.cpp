@@ -6,7 +6,7 @@
 #include "core/pastas.h"
 #include "session/qualidade.h"
 #include "session/servico_sessoes.h"
-#include "signal/agente.h"
+#include "agent/agente.h"
 
 namespace quorva {
 namespace {

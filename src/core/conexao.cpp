@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/base64.h"
+#include "base/base64.h"
 
 namespace quorva {
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "base/erro_sistema.h"
 #include "core/erro_json.h"
 #include "platform/arquivos.h"
 
@@ -32,7 +33,7 @@ Resultado<Config> loadConfig(const std::filesystem::path& pasta) {
   std::error_code ec;
   if (std::filesystem::is_directory(caminho, ec)) return Falha{"não foi possível ler " + caminho.string() + ": é uma pasta"};
   std::ifstream f(caminho, std::ios::binary);
-  if (!f) return Falha{"não foi possível ler " + caminho.string() + ": " + std::strerror(errno)};
+  if (!f) return falhaErrno("não foi possível ler " + caminho.string(), errno);
   std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) return Falha{"não foi possível ler " + caminho.string()};
 
@@ -63,7 +64,7 @@ std::string serializarConfig(const Config& c) {
 
 Erro gravarConfig(const std::filesystem::path& pasta, const Config& c, Protecao& protecao) {
   const auto caminho = pasta / kArquivoConfig;
-  if (Erro e = gravarArquivoPrivado(caminho, serializarConfig(c))) return e;
+  if (Erro e = gravarArquivoAtomico(caminho, serializarConfig(c))) return e;
   // A failed restriction leaves the platform's default permissions; not worth failing the write.
   (void)protecao.protegerSegredo(caminho);
   return {};

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "platform/protecao.h"
 
 namespace quorva {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/resultado.h"
-#include "core/valor_trocavel.h"
+#include "base/resultado.h"
+#include "base/valor_trocavel.h"
 #include "platform/protecao.h"
 
 namespace quorva {

@@ -15,7 +15,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/formato.h"
+#include "base/formato.h"
 #include "core/log_instalador.h"
 #include "core/mensagem.h"
 #include "core/pilha.h"

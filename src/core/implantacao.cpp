@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "core/erro_json.h"
 #include "core/senha.h"
 #include "platform/arquivos.h"

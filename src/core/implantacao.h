@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

@@ -1,6 +1,6 @@
 #include "core/inicio.h"
 
-#include "core/formato.h"
+#include "base/formato.h"
 #include "core/log_instalador.h"
 #include "core/mensagem.h"
 #include "core/versao.h"

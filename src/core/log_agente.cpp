@@ -1,38 +1,15 @@
 #include "core/log_agente.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <optional>
-#include <string>
-#include <system_error>
-
-#include "core/descritor.h"
-#include "core/registro.h"
+#include "base/registro.h"
+#include "platform/arquivo_log.h"
 
 namespace quorva {
 namespace {
 
-constexpr int modoLog = 0644;
-
-Falha falhaSistema(const std::filesystem::path& caminho, int erro) {
-  return Falha{caminho.string() + ": " + std::system_category().message(erro)};
-}
-
 Erro abrirLogProcesso(const std::filesystem::path& caminho, std::optional<std::uintmax_t> limite) {
-  Descritor fd(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, modoLog));
-  if (!fd) return falhaSistema(caminho, errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return falhaSistema(caminho, errno);
-  if (limite && static_cast<std::uintmax_t>(st.st_size) > *limite && ::ftruncate(fd.get(), 0) != 0) {
-    return falhaSistema(caminho, errno);
-  }
-  // The log sits beside a program run as root: never leave it writable by others, whatever mode an
-  // older file had.
-  if ((st.st_mode & 07777 & ~static_cast<mode_t>(modoLog)) != 0) ::fchmod(fd.get(), st.st_mode & modoLog);
-  direcionarLog(fd.soltar());
+  auto arquivo = abrirArquivoLog(caminho, OpcoesArquivoLog{0644, limite});
+  if (!arquivo) return arquivo.falha();
+  direcionarLog(std::move(*arquivo));
   return {};
 }
 

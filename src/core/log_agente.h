@@ -4,16 +4,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 
-// agent.log larger than this is emptied when the agent starts; there is no backup generation.
+// agent.log larger than this is emptied when the agent starts, and again whenever it grows past it
+// while the agent runs; there is no backup generation.
 inline constexpr std::uintmax_t limiteLogAgenteBytes = 1048576;
 
-// Opens pasta/agent.log for appending (created 0644), emptied first when it is over the limit, and
-// directs the process log there. On failure the process log stays where it was.
+// Opens pasta/agent.log for appending (created 0644), emptied when it is over the limit, and directs
+// the process log there. On failure (a link, FIFO or someone else's file planted under the name
+// among them) the process log stays where it was.
 Erro abrirLogAgente(const std::filesystem::path& pasta);
 
 // Opens pasta/service.log for appending (created 0644), never emptied, and directs the process log

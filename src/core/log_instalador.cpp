@@ -1,13 +1,10 @@
 #include "core/log_instalador.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
-#include "core/data_hora.h"
-#include "core/descritor.h"
+#include "base/data_hora.h"
 #include "core/pastas.h"
+#include "platform/arquivo_log.h"
 
 namespace quorva {
 
@@ -20,12 +17,8 @@ void logInstalador(Sistema& sistema, std::string_view mensagem) {
   linha += ' ';
   linha += mensagem;
   linha += '\n';
-  for (const auto& caminho : caminhosLogInstalador(sistema)) {
-    const Descritor fd(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd) continue;
-    // One append per line keeps lines from concurrent writers whole.
-    [[maybe_unused]] const auto n = ::write(fd.get(), linha.data(), linha.size());
-  }
+  // Both folders may be writable by other accounts: a planted link or FIFO is skipped.
+  for (const auto& caminho : caminhosLogInstalador(sistema)) anexarAoLog(caminho, linha);
 }
 
 }  // namespace quorva

@@ -14,7 +14,8 @@ namespace quorva {
 std::array<std::filesystem::path, 2> caminhosLogInstalador(Sistema& sistema);
 
 // Appends "YYYY-MM-DD HH:MM:SS message\n" to both files with one write each. A file whose folder is
-// missing or that cannot be opened is skipped silently. Takes no lock; safe from any thread.
+// missing, that cannot be opened or that is not the process's own regular file (a planted link or
+// FIFO) is skipped silently. Takes no lock; safe from any thread.
 void logInstalador(Sistema& sistema, std::string_view mensagem);
 
 }  // namespace quorva

@@ -8,9 +8,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/hex.h"
+#include "base/hex.h"
 #include "core/implantacao.h"
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace quorva {
 

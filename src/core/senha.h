@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

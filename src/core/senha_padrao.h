@@ -7,7 +7,7 @@
 
 #include "core/config.h"
 #include "core/implantacao.h"
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "platform/protecao.h"
 
 namespace quorva {

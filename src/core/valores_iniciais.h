@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/fila.h"
-#include "core/vagas_mensagens.h"
+#include "base/fila.h"
+#include "base/vagas_mensagens.h"
 #include "platform/sistema.h"
 
 namespace quorva {

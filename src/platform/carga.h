@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

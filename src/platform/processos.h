@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

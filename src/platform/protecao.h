@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

@@ -1,7 +1,7 @@
 // Control of the installed agent service (RadiruZizoAccess; radiruzizoaccess.service on Linux).
 #pragma once
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

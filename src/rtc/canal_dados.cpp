@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/registro.h"
+#include "base/registro.h"
 
 namespace quorva {
 namespace {

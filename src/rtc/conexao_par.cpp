@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/registro.h"
+#include "base/registro.h"
 #include "rtc/canal_gst.h"
 #include "rtc/constantes_rtc.h"
 #include "rtc/desmontagem.h"

@@ -39,7 +39,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "rtc/canal_dados.h"
 #include "rtc/config_conexao.h"
 #include "rtc/estado_conexao.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "rtc/gst_ptr.h"
 
 namespace quorva {

@@ -5,7 +5,7 @@
 #include <exception>
 #include <mutex>
 
-#include "core/registro.h"
+#include "base/registro.h"
 
 namespace quorva {
 

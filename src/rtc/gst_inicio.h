@@ -1,7 +1,7 @@
 // GStreamer start-up: once per process, on first use by any connection or track.
 #pragma once
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

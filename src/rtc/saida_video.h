@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "rtc/gst_ptr.h"
 
 namespace quorva {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "rtc/gst_ptr.h"
 
 namespace quorva {

@@ -1,6 +1,6 @@
 #include "screen/cpu.h"
 
-#include "core/tarefas.h"
+#include "base/tarefas.h"
 
 namespace quorva {
 

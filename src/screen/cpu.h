@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "platform/carga.h"
 
 namespace quorva {

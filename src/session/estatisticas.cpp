@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/formato.h"
-#include "core/registro.h"
-#include "core/tarefas.h"
+#include "base/formato.h"
+#include "base/registro.h"
+#include "base/tarefas.h"
 #include "session/envio.h"
 #include "session/qualidade.h"
 

@@ -7,7 +7,7 @@
 namespace quorva {
 
 nlohmann::json mensagemInfo(ServicoSessoes& servico, const Session& s) {
-  Plataforma& p = servico.agente().plataforma;
+  Plataforma& p = servico.ambiente().plataforma;
   return {
       {"t", "info"},
       {"os", servico.nomeSistema()},

@@ -1,6 +1,6 @@
 #include "session/nome_so.h"
 
-#include "core/formato.h"
+#include "base/formato.h"
 
 namespace quorva {
 

@@ -1,14 +1,10 @@
 #include "session/qualidade.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <ctime>
 #include <memory>
 #include <string>
+#include <system_error>
 
-#include "core/data_hora.h"
-#include "core/escrever_tudo.h"
+#include "base/data_hora.h"
 
 namespace quorva {
 namespace {
@@ -16,8 +12,9 @@ namespace {
 constexpr const char* nomeAtual = "qualidade.log";
 constexpr const char* nomeAnterior = "qualidade.log.1";
 
-Descritor abrirParaAcrescentar(const std::filesystem::path& caminho) {
-  return Descritor(::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+std::shared_ptr<ArquivoLog> abrirParaAcrescentar(const std::filesystem::path& caminho) {
+  auto arquivo = abrirArquivoLog(caminho);
+  return arquivo ? std::move(*arquivo) : nullptr;
 }
 
 }  // namespace
@@ -25,36 +22,32 @@ Descritor abrirParaAcrescentar(const std::filesystem::path& caminho) {
 LogQualidade::LogQualidade(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
 
 void LogQualidade::removerAntigos() {
-  const std::time_t agora = std::time(nullptr);
+  const auto agora = std::filesystem::file_time_type::clock::now();
   for (const char* nome : {nomeAtual, nomeAnterior}) {
     const auto caminho = pasta_ / nome;
-    struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0) continue;
-    if (agora - st.st_mtime > idadeMaximaQualidade.count()) ::unlink(caminho.c_str());
+    std::error_code erro;
+    const auto escrito = std::filesystem::last_write_time(caminho, erro);
+    if (!erro && agora - escrito > idadeMaximaQualidade) std::filesystem::remove(caminho, erro);
   }
 }
 
 bool LogQualidade::abrir() {
-  Descritor fd = abrirParaAcrescentar(pasta_ / nomeAtual);
-  if (!fd) return false;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return false;
-  arquivo_ = std::move(fd);
-  tamanho_ = static_cast<std::uintmax_t>(st.st_size);
-  return true;
+  arquivo_ = abrirParaAcrescentar(pasta_ / nomeAtual);
+  return arquivo_ != nullptr;
 }
 
 bool LogQualidade::rodar() {
-  arquivo_.fechar();
+  arquivo_.reset();
   const auto atual = pasta_ / nomeAtual;
   const auto anterior = pasta_ / nomeAnterior;
-  ::unlink(anterior.c_str());
-  // A failed rename leaves the old file in place; the size restarts at zero all the same, so the
-  // next attempt comes one generation later instead of at every line.
-  ::rename(atual.c_str(), anterior.c_str());
-  arquivo_ = abrirParaAcrescentar(atual);
-  tamanho_ = 0;
-  return arquivo_.valido();
+  std::error_code erro;
+  std::filesystem::remove(anterior, erro);
+  std::filesystem::rename(atual, anterior, erro);
+  if (!abrir()) return false;
+  // A failed rename leaves the old file in place; the next attempt then comes one generation later
+  // instead of at every line.
+  proximaRotacao_ = arquivo_->tamanho() + limiteQualidadeBytes;
+  return true;
 }
 
 void LogQualidade::escrever(std::string_view texto) noexcept {
@@ -70,8 +63,8 @@ void LogQualidade::escrever(std::string_view texto) noexcept {
       removerAntigos();
     }
     if (!arquivo_ && !abrir()) return;
-    if (tamanho_ > limiteQualidadeBytes && !rodar()) return;
-    if (escreverTudo(arquivo_.get(), linha)) tamanho_ += linha.size();
+    if (arquivo_->tamanho() > proximaRotacao_ && !rodar()) return;
+    arquivo_->anexar(linha);
   } catch (...) {
     // The quality log swallows its own faults.
   }

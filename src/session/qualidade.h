@@ -9,11 +9,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
-#include "core/descritor.h"
-#include "core/formato.h"
+#include "base/formato.h"
+#include "platform/arquivo_log.h"
 
 namespace quorva {
 
@@ -38,8 +39,8 @@ class LogQualidade {
   const std::filesystem::path pasta_;
   std::mutex muQualidade_;
   bool antigosRemovidos_ = false;  // the age limit applies once per instance
-  Descritor arquivo_;              // empty until opened, and after a failed reopen
-  std::uintmax_t tamanho_ = 0;     // bytes in the open file
+  std::shared_ptr<ArquivoLog> arquivo_;  // empty until opened, and after a failed reopen
+  std::uintmax_t proximaRotacao_ = limiteQualidadeBytes;  // size past which the file rotates
 };
 
 // Sets the folder of the process-wide quality log (exeDir, at start-up). Lines logged before are

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-#include "core/data_hora.h"
-#include "core/registro.h"
+#include "base/registro.h"
 #include "rtc/conexao_par.h"
 #include "session/controle.h"
 #include "session/envio.h"
@@ -22,10 +21,10 @@ constexpr auto kLimiteCandidatos = 3s;
 
 }  // namespace
 
-ServicoSessoes::ServicoSessoes(Agente& agente)
-    : agente_(agente),
-      nomeSistema_(osName(descricaoSO(agente.plataforma.sistema))),
-      cpu_(agente.plataforma.carga) {}
+ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente)
+    : ambiente_(std::move(ambiente)),
+      nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
+      cpu_(ambiente_.plataforma.carga) {}
 
 ServicoSessoes::~ServicoSessoes() {
   std::set<std::shared_ptr<Session>> vivas;
@@ -38,7 +37,7 @@ ServicoSessoes::~ServicoSessoes() {
 }
 
 void ServicoSessoes::historicoDepois(std::string evento) {
-  emTarefa([this, evento = std::move(evento)](std::stop_token) { agente_.addHistory(evento); });
+  emTarefa([this, evento = std::move(evento)](std::stop_token) { ambiente_.addHistory(evento); });
 }
 
 int ServicoSessoes::contarAbertas() {
@@ -50,8 +49,8 @@ int ServicoSessoes::contarAbertas() {
   return n;
 }
 
-void ServicoSessoes::handleOffer(const ChaveComputador& chave, const std::string& topico, const Msg& oferta) {
-  auto pc = ConexaoPar::criar(ConfigConexao{agente_.implantacao.stun});
+void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) {
+  auto pc = ConexaoPar::criar(ConfigConexao{ambiente_.stun});
   if (!pc) {
     logar("pc:", pc.falha().texto);
     return;
@@ -73,7 +72,7 @@ void ServicoSessoes::handleOffer(const ChaveComputador& chave, const std::string
     if (auto viva = fraca.lock()) notarRelatorio(*viva, r, chegada);
   });
 
-  if (Erro e = s->pc->aplicarOferta(oferta.SDP)) {
+  if (Erro e = s->pc->aplicarOferta(oferta.sdp)) {
     logar("remote:", e->texto);
     close(s);
     return;
@@ -89,12 +88,7 @@ void ServicoSessoes::handleOffer(const ChaveComputador& chave, const std::string
     close(s);
     return;
   }
-  auto selada = seal(chave, Msg{"answer", "a", oferta.Sid, agoraMs(), *sdp, "", ""});
-  if (!selada) {
-    close(s);
-    return;
-  }
-  if (Erro e = agente_.publicar(topico, *selada)) {
+  if (Erro e = responder(*sdp)) {
     logar("publicar resposta:", e->texto);
     close(s);
     return;
@@ -103,7 +97,7 @@ void ServicoSessoes::handleOffer(const ChaveComputador& chave, const std::string
     std::lock_guard lk(registro_.muSessoes);
     registro_.sessoes.insert(s);
   }
-  logar("resposta enviada ao visualizador", oferta.Sid);
+  logar("resposta enviada ao visualizador", oferta.sid);
 }
 
 void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal) {
@@ -150,7 +144,7 @@ void ServicoSessoes::openCtl(const std::shared_ptr<Session>& s, const std::share
   logar("canal de controle aberto");
   sendInfo(*s);
   emTarefa([this, s](std::stop_token) {
-    statsLoop(*s, FontesEstatisticas{tela_, agente_.valores.fpsVideo, cpu_, agente_.plataforma.carga});
+    statsLoop(*s, FontesEstatisticas{tela_, ambiente_.valores.fpsVideo, cpu_, ambiente_.plataforma.carga});
   });
 }
 
@@ -173,6 +167,8 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s) {
 
 void ServicoSessoes::sendInfo(Session& s) { send(s, mensagemInfo(*this, s)); }
 
-std::unique_ptr<Sessoes> criarSessoes(Agente& agente) { return std::make_unique<ServicoSessoes>(agente); }
+std::unique_ptr<Sessoes> criarSessoes(AmbienteSessoes ambiente) {
+  return std::make_unique<ServicoSessoes>(std::move(ambiente));
+}
 
 }  // namespace quorva

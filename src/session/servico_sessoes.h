@@ -4,24 +4,24 @@
 #include <memory>
 #include <string>
 
-#include "core/tarefas.h"
+#include "base/tarefas.h"
 #include "rtc/canal_dados.h"
 #include "screen/cpu.h"
 #include "screen/estado_tela.h"
 #include "session/registro_sessoes.h"
-#include "signal/agente.h"
+#include "session/sessoes.h"
 
 namespace quorva {
 
 class ServicoSessoes : public Sessoes {
  public:
-  explicit ServicoSessoes(Agente& agente);
+  explicit ServicoSessoes(AmbienteSessoes ambiente);
   // Closes every live session and waits for the tasks of this service.
   ~ServicoSessoes() override;
   ServicoSessoes(const ServicoSessoes&) = delete;
   ServicoSessoes& operator=(const ServicoSessoes&) = delete;
 
-  void handleOffer(const ChaveComputador& chave, const std::string& topico, const Msg& oferta) override;
+  void handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) override;
   int contarAbertas() override;
 
   // Ends the session; safe any number of times, from any thread, also from its own callbacks.
@@ -32,7 +32,7 @@ class ServicoSessoes : public Sessoes {
   // osName of this computer, found once.
   const std::string& nomeSistema() const { return nomeSistema_; }
   EstadoTela& tela() { return tela_; }
-  Agente& agente() { return agente_; }
+  AmbienteSessoes& ambiente() { return ambiente_; }
   // Runs work on a task of its own, owned by this service.
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
   // "start a task that adds <evento> to the access history".
@@ -44,7 +44,7 @@ class ServicoSessoes : public Sessoes {
   void joined(Session& s);
   void ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal);
 
-  Agente& agente_;
+  AmbienteSessoes ambiente_;
   RegistroSessoes registro_;
   EstadoTela tela_;
   const std::string nomeSistema_;
@@ -53,6 +53,6 @@ class ServicoSessoes : public Sessoes {
 };
 
 // The sessions factory of the agent role.
-std::unique_ptr<Sessoes> criarSessoes(Agente& agente);
+std::unique_ptr<Sessoes> criarSessoes(AmbienteSessoes ambiente);
 
 }  // namespace quorva

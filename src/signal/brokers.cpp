@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "core/registro.h"
-#include "core/tarefas.h"
+#include "base/registro.h"
+#include "base/tarefas.h"
 #include "signal/envelope.h"
 #include "signal/ligacao_broker.h"
 #include "signal/log_mqtt.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "signal/entrada_mensagens.h"
 
 namespace quorva {

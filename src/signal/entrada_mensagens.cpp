@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/formato.h"
-#include "core/registro.h"
+#include "base/formato.h"
+#include "base/registro.h"
 #include "signal/parametros_mqtt.h"
 
 namespace quorva {

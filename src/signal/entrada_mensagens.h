@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/vagas_mensagens.h"
+#include "base/vagas_mensagens.h"
 
 namespace quorva {
 

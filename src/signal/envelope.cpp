@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/base64.h"
-#include "core/hex.h"
+#include "base/base64.h"
+#include "base/hex.h"
 
 namespace quorva {
 namespace {

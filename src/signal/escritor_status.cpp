@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "core/data_hora.h"
-#include "core/tarefas.h"
+#include "base/data_hora.h"
+#include "base/tarefas.h"
 #include "signal/status.h"
 
 namespace quorva {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/hex.h"
+#include "base/hex.h"
 #include "signal/parametros_mqtt.h"
 
 namespace quorva {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "core/registro.h"
+#include "base/registro.h"
 #include "signal/id_cliente.h"
 #include "signal/parametros_mqtt.h"
 

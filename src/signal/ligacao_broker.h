@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "signal/entrada_mensagens.h"
 
 namespace mqtt {

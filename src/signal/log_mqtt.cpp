@@ -5,7 +5,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "core/registro.h"
+#include "base/registro.h"
 
 namespace quorva {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "core/data_hora.h"
-#include "core/registro.h"
+#include "base/data_hora.h"
+#include "base/registro.h"
 
 namespace quorva {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/estado.h"
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "signal/envelope.h"
 #include "signal/sids.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comum_fuzz.h"
-#include "core/base64.h"
+#include "base/base64.h"
 #include "support/selagem_manual.h"
 
 namespace {

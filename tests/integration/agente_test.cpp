@@ -1,5 +1,5 @@
 // The agent role against a real broker, with a console that seals with its own code.
-#include "signal/agente.h"
+#include "agent/agente.h"
 
 #include <unistd.h>
 
@@ -12,10 +12,11 @@
 #include <mutex>
 #include <thread>
 
-#include "core/base64.h"
-#include "core/data_hora.h"
-#include "core/registro.h"
+#include "base/base64.h"
+#include "base/data_hora.h"
+#include "base/registro.h"
 #include "core/senha.h"
+#include "signal/envelope.h"
 #include "support/arquivos.h"
 #include "support/console_teste.h"
 #include "support/envelope_console.h"
@@ -33,13 +34,11 @@ using nlohmann::ordered_json;
 constexpr char kId[] = "0123456789abcdef";
 constexpr char kSenha[] = "Senha-Certa1";
 
-// Records accepted offers and answers each with a sealed "answer", as a session would.
+// Records accepted offers and answers each one, as a session would.
 class SessoesGravadas : public Sessoes {
  public:
-  explicit SessoesGravadas(Agente& a) : agente_(a) {}
-  void handleOffer(const ChaveComputador& chave, const std::string&, const Msg& oferta) override {
-    Msg resposta{"answer", "a", oferta.Sid, agoraMs(), "v=0 resposta", "", ""};
-    if (auto selada = seal(chave, resposta)) agente_.publicar(agente_.topico, *selada);
+  void handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) override {
+    EXPECT_EQ(responder("v=0 resposta"), Erro{});
     std::lock_guard lk(mu_);
     ofertas_.push_back(oferta);
     cv_.notify_all();
@@ -50,16 +49,15 @@ class SessoesGravadas : public Sessoes {
     std::unique_lock lk(mu_);
     return cv_.wait_for(lk, limite, [&] { return ofertas_.size() >= n; });
   }
-  std::vector<Msg> ofertas() {
+  std::vector<OfertaAceita> ofertas() {
     std::lock_guard lk(mu_);
     return ofertas_;
   }
 
  private:
-  Agente& agente_;
   std::mutex mu_;
   std::condition_variable cv_;
-  std::vector<Msg> ofertas_;
+  std::vector<OfertaAceita> ofertas_;
 };
 
 class AgenteTeste : public ::testing::Test {
@@ -72,7 +70,7 @@ class AgenteTeste : public ::testing::Test {
   }
   ~AgenteTeste() override {
     parar();
-    direcionarLog(::dup(STDERR_FILENO));
+    direcionarLog(nullptr);
   }
 
   void escreverImplantacao(const std::string& extra) {
@@ -91,8 +89,8 @@ class AgenteTeste : public ::testing::Test {
 
   void iniciar() {
     tarefa = std::jthread([this](std::stop_token p) {
-      saida = executarAgente(falsa.plataforma, valores, [this](Agente& a) {
-        auto s = std::make_unique<SessoesGravadas>(a);
+      saida = executarAgente(falsa.plataforma, valores, [this](AmbienteSessoes) {
+        auto s = std::make_unique<SessoesGravadas>();
         sessoes = s.get();
         return s;
       }, p);
@@ -166,8 +164,7 @@ TEST_F(AgenteTeste, OfertaCertaEhEntregueERespondidaPeloBroker) {
   EXPECT_EQ(doAgente(*c, 1500ms).size(), 1u);
   const auto ofertas = sessoes->ofertas();
   ASSERT_EQ(ofertas.size(), 2u);
-  EXPECT_EQ(ofertas[1].Sid, "s-resposta");
-  EXPECT_EQ(ofertas[1].Pw, kSenha);
+  EXPECT_EQ(ofertas[1].sid, "s-resposta");
   EXPECT_EQ(logAgente().find("senha incorreta"), std::string::npos);
 
   // The agent's own answers came back from the broker and were dropped: still two offers.
@@ -240,7 +237,7 @@ TEST_F(AgenteTeste, ConfiguracaoInutilizavelTerminaComCodigoUm) {
     std::filesystem::remove(pastaPrograma / "agent.log");
     if (caso.comConfig) escreverConfig(caso.pw, caso.key);
     escreverImplantacao(caso.implantacaoExtra);
-    EXPECT_EQ(executarAgente(falsa.plataforma, valores, [](Agente&) -> std::unique_ptr<Sessoes> { return nullptr; },
+    EXPECT_EQ(executarAgente(falsa.plataforma, valores, [](AmbienteSessoes) -> std::unique_ptr<Sessoes> { return nullptr; },
                              std::stop_token{}),
               1)
         << caso.nome;

@@ -16,13 +16,13 @@
 #include <sstream>
 #include <thread>
 
-#include "core/descritor.h"
-#include "core/vagas_mensagens.h"
+#include "platform/linux/descritor.h"
+#include "base/vagas_mensagens.h"
 #include "support/captura_log.h"
 #include "support/console_teste.h"
 #include "support/envelope_console.h"
 #include "support/mosquitto_teste.h"
-#include "support/tratador_retido.h"
+#include "support/signal/tratador_retido.h"
 
 namespace quorva {
 namespace {

@@ -1,73 +1,33 @@
 #include "support/captura_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <stdexcept>
-
-#include "core/registro.h"
+#include "base/registro.h"
 #include "support/carimbo.h"
 
 namespace quorva::teste {
-namespace {
 
-constexpr std::string_view kMarca = "\x01" "captura-log-marca";
+// The log output itself: it may outlive the capture in the hands of a writer still finishing a line.
+struct CapturaLog::Estado final : SaidaLog {
+  mutable std::mutex mu;
+  mutable std::condition_variable novaLinha;
+  mutable std::vector<std::string> linhas;  // mu
 
-}  // namespace
-
-CapturaLog::CapturaLog() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe falhou");
-  leitor_ = std::jthread([this, fd = fds[0]] { ler(fd); });
-  direcionarLog(fds[1]);
-}
-
-CapturaLog::~CapturaLog() {
-  direcionarLog(STDERR_FILENO);  // closes the write end: the reader sees the end of the pipe
-  leitor_.join();
-}
-
-void CapturaLog::ler(int fd) {
-  std::string pendente;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    pendente.append(buf, static_cast<std::size_t>(n));
-    std::size_t fim;
-    while ((fim = pendente.find('\n')) != std::string::npos) {
-      {
-        std::lock_guard lk(mu_);
-        std::string linha = pendente.substr(0, fim);
-        if (linha.ends_with(kMarca))
-          ++marcasLidas_;  // only the count matters: marks are read in the order they were put
-        else
-          linhas_.push_back(std::move(linha));
-      }
-      novaLinha_.notify_all();
-      pendente.erase(0, fim + 1);
+  void escrever(std::string_view linha) const noexcept override {
+    if (linha.ends_with('\n')) linha.remove_suffix(1);
+    {
+      std::lock_guard lk(mu);
+      linhas.emplace_back(linha);
     }
+    novaLinha.notify_all();
   }
-  ::close(fd);
-}
+};
 
-void CapturaLog::lerAteAqui() {
-  std::size_t marca;
-  {
-    std::lock_guard lk(mu_);
-    marca = ++marcasPostas_;
-  }
-  logLinha(kMarca);
-  std::unique_lock lk(mu_);
-  novaLinha_.wait(lk, [&] { return marcasLidas_ >= marca; });
-}
+CapturaLog::CapturaLog() : e_(std::make_shared<Estado>()) { direcionarLog(e_); }
+
+CapturaLog::~CapturaLog() { direcionarLog(nullptr); }
 
 std::vector<std::string> CapturaLog::linhas() {
-  lerAteAqui();
-  std::lock_guard lk(mu_);
-  return linhas_;
+  std::lock_guard lk(e_->mu);
+  return e_->linhas;
 }
 
 std::vector<std::string> CapturaLog::textos() {
@@ -79,12 +39,12 @@ std::vector<std::string> CapturaLog::textos() {
 
 std::optional<std::string> CapturaLog::esperar(const std::function<bool(std::string_view)>& cond,
                                                std::chrono::milliseconds limite) {
-  std::unique_lock lk(mu_);
+  std::unique_lock lk(e_->mu);
   std::size_t visto = 0;
   std::optional<std::string> achado;
-  novaLinha_.wait_for(lk, limite, [&] {
-    for (; visto < linhas_.size(); ++visto) {
-      auto t = semCarimbo(linhas_[visto]);
+  e_->novaLinha.wait_for(lk, limite, [&] {
+    for (; visto < e_->linhas.size(); ++visto) {
+      auto t = semCarimbo(e_->linhas[visto]);
       if (t && cond(*t)) {
         achado = std::move(t);
         return true;

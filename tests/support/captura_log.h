@@ -5,17 +5,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace quorva::teste {
 
-// While it lives, the process log goes to a pipe read by this object; afterwards the log goes back
-// to standard error. One at a time.
+// While it lives, the process log goes to this object; afterwards the log goes back to standard
+// error. One at a time.
 class CapturaLog {
  public:
   CapturaLog();
@@ -23,8 +23,7 @@ class CapturaLog {
   CapturaLog(const CapturaLog&) = delete;
   CapturaLog& operator=(const CapturaLog&) = delete;
 
-  // Every line written so far, as written (without the line feed). Lines already written by any
-  // thread are all in: the capture first reads up to a mark of its own.
+  // Every line written so far, as written (without the line feed).
   std::vector<std::string> linhas();
   // The texts of those lines that carry the stamp "YYYY/MM/DD HH:MM:SS " (stamp removed).
   std::vector<std::string> textos();
@@ -39,15 +38,8 @@ class CapturaLog {
   static std::optional<std::string> semCarimbo(std::string_view linha);
 
  private:
-  void ler(int fd);
-  void lerAteAqui();
-
-  mutable std::mutex mu_;
-  std::condition_variable novaLinha_;
-  std::vector<std::string> linhas_;
-  std::size_t marcasLidas_ = 0;
-  std::size_t marcasPostas_ = 0;
-  std::jthread leitor_;
+  struct Estado;
+  std::shared_ptr<Estado> e_;
 };
 
 }  // namespace quorva::teste

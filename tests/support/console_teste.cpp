@@ -4,7 +4,7 @@
 
 #include <mqtt/async_client.h>
 
-#include "core/hex.h"
+#include "base/hex.h"
 
 namespace quorva::teste {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "support/selagem_manual.h"
 
 namespace quorva::teste {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/descritor.h"
+#include "platform/linux/descritor.h"
 #include "support/arquivos.h"
 
 namespace quorva::teste {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/descritor.h"
+#include "platform/linux/descritor.h"
 
 namespace quorva::teste {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/descritor.h"
-#include "core/escrever_tudo.h"
-#include "platform/linux/erro_posix.h"
+#include "platform/linux/descritor.h"
+#include "platform/linux/escrever_tudo.h"
+#include "base/erro_sistema.h"
 
 namespace quorva {
 namespace {
@@ -36,20 +36,38 @@ void sincronizarPasta(const std::filesystem::path& pasta) {
 
 }  // namespace
 
-Erro gravarArquivoPrivado(const std::filesystem::path& destino, std::string_view conteudo) {
-  std::string modelo = destino.string() + ".XXXXXX";
+Erro gravarArquivoAtomico(const std::filesystem::path& destino, std::string_view conteudo,
+                          const OpcoesGravacao& opcoes) {
+  // mkostemp creates the file exclusively (O_EXCL) under a name nobody could have prepared, with
+  // mode 0600 at most until the fchmod below.
+  std::string modelo = destino.string() + ".tmp.XXXXXX";
   Descritor fd(::mkostemp(modelo.data(), O_CLOEXEC));
   if (!fd) return falhaDe("gravar", destino, errno);
   TemporarioPendente tmp{modelo};
-  // mkostemp honours the umask; the file must end up exactly owner read-write.
-  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) return falhaDe("gravar", destino, errno);
+  if (::fchmod(fd.get(), static_cast<mode_t>(opcoes.modo)) != 0) return falhaDe("gravar", destino, errno);
   if (!escreverTudo(fd.get(), conteudo)) return falhaDe("gravar", destino, errno);
-  if (::fsync(fd.get()) != 0) return falhaDe("gravar", destino, errno);
+  if (opcoes.duravel && ::fsync(fd.get()) != 0) return falhaDe("gravar", destino, errno);
   if (fd.fechar() != 0) return falhaDe("gravar", destino, errno);
   if (::rename(modelo.c_str(), destino.c_str()) != 0) return falhaDe("gravar", destino, errno);
   tmp.ativo = false;
-  auto pasta = destino.parent_path();
-  sincronizarPasta(pasta.empty() ? std::filesystem::path(".") : pasta);
+  if (opcoes.duravel) {
+    auto pasta = destino.parent_path();
+    sincronizarPasta(pasta.empty() ? std::filesystem::path(".") : pasta);
+  }
+  return {};
+}
+
+Erro criarPastaComAncestrais(const std::filesystem::path& pasta, unsigned modo) {
+  struct stat st {};
+  if (::stat(pasta.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return falhaDe("criar", pasta, ENOTDIR);
+  }
+  const auto pai = pasta.parent_path();
+  if (!pai.empty() && pai != pasta) {
+    if (auto erro = criarPastaComAncestrais(pai, modo)) return erro;
+  }
+  if (::mkdir(pasta.c_str(), static_cast<mode_t>(modo)) != 0 && errno != EEXIST) return falhaDe("criar", pasta, errno);
   return {};
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/linhas.h"
+#include "base/linhas.h"
 #include "platform/linux/ler_texto.h"
 
 namespace quorva {

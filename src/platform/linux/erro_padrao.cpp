@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "core/escrever_tudo.h"
+#include "platform/linux/escrever_tudo.h"
 
 namespace quorva {
 

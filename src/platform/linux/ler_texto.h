@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 
 namespace quorva {
 

@@ -1,6 +1,6 @@
 #include "platform/linux/os_release.h"
 
-#include "core/linhas.h"
+#include "base/linhas.h"
 #include "platform/linux/ler_texto.h"
 
 namespace quorva {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/descritor.h"
-#include "platform/linux/erro_posix.h"
+#include "platform/linux/descritor.h"
+#include "base/erro_sistema.h"
 
 namespace quorva {
 namespace {

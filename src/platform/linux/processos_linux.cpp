@@ -13,15 +13,14 @@
 #include <chrono>
 #include <optional>
 
-#include "core/descritor.h"
-#include "platform/linux/erro_posix.h"
+#include "platform/linux/descritor.h"
+#include "base/erro_sistema.h"
 
 namespace quorva {
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-Falha falhaErrno(const std::string& oQue, int erro) { return Falha{oQue + ": " + textoErrno(erro)}; }
 
 struct Cano {
   Descritor leitura;

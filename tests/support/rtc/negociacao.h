@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/resultado.h"
+#include "base/resultado.h"
 #include "rtc/conexao_par.h"
 #include "support/rtc/console_webrtc.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/data_hora.h"
-#include "core/registro.h"
+#include "base/data_hora.h"
+#include "base/registro.h"
 #include "support/arquivos.h"
 #include "support/carimbo.h"
 #include "support/pasta_temporaria.h"
@@ -22,7 +22,7 @@ using teste::PastaTemporaria;
 // These tests move the process log; it goes back to standard error afterwards.
 class LogAgente : public ::testing::Test {
  protected:
-  void TearDown() override { direcionarLog(STDERR_FILENO); }
+  void TearDown() override { direcionarLog(nullptr); }
   PastaTemporaria pasta;
 };
 
@@ -91,6 +91,24 @@ TEST_F(LogAgente, SemArquivoOLogFicaOndeEstava) {
 
   logar("ainda", "aqui");
   EXPECT_TRUE(teste::lerArquivo(pasta / "agent.log").ends_with(" ainda aqui\n"));
+}
+
+// A long-running agent must not fill the disk: the limit also holds between starts.
+TEST_F(LogAgente, EsvaziadoTambemDuranteAExecucao) {
+  ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
+  const std::string bloco(4096, 'x');
+  while (fs::file_size(pasta / "agent.log") <= limiteLogAgenteBytes) logar(bloco);
+  logar("depois do limite");
+  EXPECT_TRUE(teste::lerArquivo(pasta / "agent.log").ends_with(" depois do limite\n"));
+  EXPECT_LT(fs::file_size(pasta / "agent.log"), 100u);
+}
+
+// A link planted under the log's name is never followed: the log stays where it was.
+TEST_F(LogAgente, LinkPlantadoNaoEhSeguido) {
+  teste::escreverArquivo(pasta / "alvo", "intocado");
+  fs::create_symlink(pasta / "alvo", pasta / "agent.log");
+  EXPECT_TRUE(abrirLogAgente(pasta.caminho()).has_value());
+  EXPECT_EQ(teste::lerArquivo(pasta / "alvo"), "intocado");
 }
 
 TEST_F(LogAgente, LogDoServicoNuncaEhEsvaziado) {

@@ -19,34 +19,34 @@ std::vector<std::string> nomesNaPasta(const std::filesystem::path& pasta) {
   return nomes;
 }
 
-TEST(GravarArquivoPrivado, ModoDoDonoApenasSejaQualForAUmask) {
+TEST(GravarArquivoAtomico, ModoDoDonoApenasSejaQualForAUmask) {
   teste::PastaTemporaria pasta;
   for (mode_t mascara : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
     teste::UmaskTemporaria umask(mascara);
     const auto alvo = pasta / "segredo";
     teste::escreverArquivo(alvo, "antigo e mais comprido");
     ::chmod(alvo.c_str(), 0666);
-    ASSERT_EQ(gravarArquivoPrivado(alvo, "novo"), Erro{});
+    ASSERT_EQ(gravarArquivoAtomico(alvo, "novo"), Erro{});
     EXPECT_EQ(teste::lerArquivo(alvo), "novo");
     EXPECT_EQ(teste::modoArquivo(alvo), 0600u) << std::oct << mascara;
     EXPECT_EQ(nomesNaPasta(pasta.caminho()), std::vector<std::string>{"segredo"});
   }
 }
 
-TEST(GravarArquivoPrivado, SubstituiOLinkSemEscreverNoAlvo) {
+TEST(GravarArquivoAtomico, SubstituiOLinkSemEscreverNoAlvo) {
   teste::PastaTemporaria pasta;
   teste::escreverArquivo(pasta / "outro", "intacto");
   std::filesystem::create_symlink(pasta / "outro", pasta / "segredo");
-  ASSERT_EQ(gravarArquivoPrivado(pasta / "segredo", "novo"), Erro{});
+  ASSERT_EQ(gravarArquivoAtomico(pasta / "segredo", "novo"), Erro{});
   EXPECT_EQ(teste::lerArquivo(pasta / "outro"), "intacto");
   EXPECT_FALSE(std::filesystem::is_symlink(pasta / "segredo"));
   EXPECT_EQ(teste::lerArquivo(pasta / "segredo"), "novo");
 }
 
-TEST(GravarArquivoPrivado, FalhaNaoDeixaRastro) {
+TEST(GravarArquivoAtomico, FalhaNaoDeixaRastro) {
   teste::PastaTemporaria pasta;
   std::filesystem::create_directory(pasta / "segredo");
-  const Erro e = gravarArquivoPrivado(pasta / "segredo", "novo");
+  const Erro e = gravarArquivoAtomico(pasta / "segredo", "novo");
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->texto, "não foi possível gravar " + (pasta / "segredo").string() + ": Is a directory");
   EXPECT_EQ(nomesNaPasta(pasta.caminho()), std::vector<std::string>{"segredo"});

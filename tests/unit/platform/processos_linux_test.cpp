@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/descritor.h"
+#include "platform/linux/descritor.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "session/qualidade.h"
-#include "support/canal_gravador.h"
+#include "support/rtc/canal_gravador.h"
 #include "support/captura_log.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"

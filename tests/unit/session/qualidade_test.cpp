@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/data_hora.h"
+#include "base/data_hora.h"
 #include "support/arquivos.h"
 #include "support/carimbo.h"
 #include "support/pasta_temporaria.h"

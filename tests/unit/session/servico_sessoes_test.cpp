@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "core/config.h"
-#include "core/data_hora.h"
 #include "core/senha.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
@@ -30,41 +29,33 @@ constexpr char kId[] = "0123456789abcdef";
 class ServicoSessoesTeste : public ::testing::Test {
  protected:
   ServicoSessoesTeste() {
-    for (std::size_t i = 0; i < agente.chave.size(); ++i) agente.chave[i] = static_cast<unsigned char>(3 * i);
     Config c{kId, "chave", "PC1", hashPW(kId, "Senha-Antiga1")};
-    EXPECT_FALSE(gravarConfig(agente.pasta, c, falsa.protecao));
-    agente.estado.definirConfig(c);
-    agente.estado.definirSenhaEmVigor(c.PW);
-    agente.publicar = [this](std::string_view, std::string_view selado) -> Erro {
+    EXPECT_FALSE(gravarConfig(ambiente.pasta, c, falsa.protecao));
+    estado.definirConfig(c);
+    estado.definirSenhaEmVigor(c.PW);
+  }
+
+  // Records the answer as the agent would have sealed and published it.
+  EnviarResposta responder() {
+    return [this](const std::string& sdp) -> Erro {
       std::lock_guard lk(mu);
-      publicadas.emplace_back(selado);
+      respostas.push_back(sdp);
       cv.notify_all();
       return falhaPublicar;
-    };
-    agente.addHistory = [this](std::string_view evento) {
-      std::lock_guard lk(mu);
-      historico.emplace_back(evento);
-      cv.notify_all();
     };
   }
 
   // Offer from the console, answer from the agent through handleOffer, channels open.
   void conectar(teste::ConsoleWebrtc& console, const std::string& sid = "sid-1") {
-    Msg oferta{"offer", "v", sid, agoraMs(), console.criarOferta(), "tec", "x"};
-    servico.handleOffer(agente.chave, agente.topico, oferta);
-    std::string selada;
+    servico.handleOffer(OfertaAceita{sid, console.criarOferta()}, responder());
+    std::string resposta;
     {
       std::lock_guard lk(mu);
-      ASSERT_FALSE(publicadas.empty());
-      selada = publicadas.back();
+      ASSERT_FALSE(respostas.empty());
+      resposta = respostas.back();
     }
-    auto resposta = open(agente.chave, selada);
-    ASSERT_TRUE(resposta.ok()) << resposta;
-    EXPECT_EQ(resposta->T, "answer");
-    EXPECT_EQ(resposta->From, "a");
-    EXPECT_EQ(resposta->Sid, sid);
-    EXPECT_NE(resposta->SDP.find("a=candidate:"), std::string::npos);
-    ASSERT_EQ(console.aplicarResposta(resposta->SDP), "");
+    EXPECT_NE(resposta.find("a=candidate:"), std::string::npos);
+    ASSERT_EQ(console.aplicarResposta(resposta), "");
     ASSERT_TRUE(console.aguardarAberto("c"));
     ASSERT_TRUE(console.aguardarAberto("tela"));
   }
@@ -87,13 +78,19 @@ class ServicoSessoesTeste : public ::testing::Test {
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};
   ValoresIniciais valores{falsa.sistema};
-  Agente agente{falsa.plataforma, valores, falsa.sistema.exe.parent_path(), {}, {}, {}, "qrvtopico", {}, {}};
+  EstadoAgente estado;
   std::mutex mu;
   std::condition_variable cv;
-  std::vector<std::string> publicadas;
+  AmbienteSessoes ambiente{falsa.plataforma, valores, falsa.sistema.exe.parent_path(), {}, estado,
+                           [this](std::string_view evento) {
+                             std::lock_guard lk(mu);
+                             historico.emplace_back(evento);
+                             cv.notify_all();
+                           }};
+  std::vector<std::string> respostas;
   std::vector<std::string> historico;
   Erro falhaPublicar;
-  ServicoSessoes servico{agente};
+  ServicoSessoes servico{ambiente};
 };
 
 TEST_F(ServicoSessoesTeste, SessaoCompletaInfoSenhaEFim) {
@@ -121,8 +118,8 @@ TEST_F(ServicoSessoesTeste, SessaoCompletaInfoSenhaEFim) {
   console.enviarTexto("c", R"({"t":"setpw","r":7,"cur":"Senha-Antiga1","nova":"Senha-Nova1"})");
   auto sp = proxima(console, vistas);
   EXPECT_EQ(sp, json::parse(R"({"t":"sp","r":7,"ok":true})"));
-  EXPECT_TRUE(agente.estado.confereSenha(kId, "Senha-Nova1"));
-  EXPECT_EQ(json::parse(teste::lerArquivo(agente.pasta / "config.json"))["pw"], hashPW(kId, "Senha-Nova1"));
+  EXPECT_TRUE(estado.confereSenha(kId, "Senha-Nova1"));
+  EXPECT_EQ(json::parse(teste::lerArquivo(ambiente.pasta / "config.json"))["pw"], hashPW(kId, "Senha-Nova1"));
   ASSERT_TRUE(esperarHistorico(2));
   EXPECT_EQ(historico[1], "senha de acesso alterada");
 
@@ -200,9 +197,9 @@ TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
 }
 
 TEST_F(ServicoSessoesTeste, SdpMalFormadoFechaSemResposta) {
-  servico.handleOffer(agente.chave, agente.topico, Msg{"offer", "v", "s", agoraMs(), "isto não é sdp", "", ""});
+  servico.handleOffer(OfertaAceita{"s", "isto não é sdp"}, responder());
   std::lock_guard lk(mu);
-  EXPECT_TRUE(publicadas.empty());
+  EXPECT_TRUE(respostas.empty());
   EXPECT_EQ(servico.contarAbertas(), 0);
 }
 
@@ -227,8 +224,7 @@ TEST_F(ServicoSessoesTeste, DuasSessoesUmaSaiAOutraFica) {
 TEST_F(ServicoSessoesTeste, FalhaAoPublicarFechaASessao) {
   falhaPublicar = falhou("nenhum broker conectado");
   teste::ConsoleWebrtc console({});
-  Msg oferta{"offer", "v", "s", agoraMs(), console.criarOferta(), "", ""};
-  servico.handleOffer(agente.chave, agente.topico, oferta);
+  servico.handleOffer(OfertaAceita{"s", console.criarOferta()}, responder());
   EXPECT_EQ(servico.contarAbertas(), 0);
   std::lock_guard lk(servico.registro().muSessoes);
   EXPECT_TRUE(servico.registro().sessoes.empty());

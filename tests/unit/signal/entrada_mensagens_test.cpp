@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/captura_log.h"
-#include "support/tratador_retido.h"
+#include "support/signal/tratador_retido.h"
 
 namespace quorva {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "medidor_alocacao.h"
 #include "support/selagem_manual.h"
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -35,29 +37,18 @@ TEST(GravadorStatus, GravaOJsonExatoComModo0644SemSobrarTemporario) {
   ASSERT_EQ(gravador.gravar(s), Erro{});
   EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(s));
   EXPECT_EQ(teste::modoArquivo(pasta / "status.json"), 0644u);
-  EXPECT_FALSE(fs::exists(pasta / "status.json.tmp"));
   EXPECT_EQ(gravador.arquivo(), pasta / "status.json");
 
-  // A leftover temporary file from an interrupted write does not get in the way.
+  // Whatever else sits in the folder (here a leftover under the old temporary name) is neither used
+  // nor in the way, and no temporary file of ours is left behind.
   teste::escreverArquivo(pasta / "status.json.tmp", "restos de uma gravação interrompida, bem mais longos que o json");
   const auto s2 = status("PC1", 0);
   ASSERT_EQ(gravador.gravar(s2), Erro{});
   EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(s2));
-}
-
-TEST(GravadorStatus, FalhaNoTemporarioMantemOConteudoAnterior) {
-  PastaTemporaria pasta;
-  GravadorStatus gravador(pasta.caminho());
-  const auto anterior = status("PC1", 1);
-  ASSERT_EQ(gravador.gravar(anterior), Erro{});
-
-  // A non-empty folder under the temporary name can be neither removed nor written.
-  fs::create_directory(pasta / "status.json.tmp");
-  teste::escreverArquivo(pasta / "status.json.tmp" / "dentro", "x");
-  const auto erro = gravador.gravar(status("PC1", 0));
-  ASSERT_TRUE(erro.has_value());
-  EXPECT_NE(erro->texto.find("status.json.tmp"), std::string::npos) << erro->texto;
-  EXPECT_EQ(teste::lerArquivo(pasta / "status.json"), jsonStatus(anterior));
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(pasta.caminho())) nomes.push_back(e.path().filename());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"status.json", "status.json.tmp"}));
 }
 
 TEST(GravadorStatus, FalhaNaRenomeacaoEhRelatadaSemEstragarNada) {

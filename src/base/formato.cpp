@@ -1,4 +1,4 @@
-#include "core/formato.h"
+#include "base/formato.h"
 
 #include <cstdio>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "core/fila.h"
+#include "base/fila.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
-#include "signal/agente.h"
+#include "agent/agente.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "core/base64.h"
+#include "base/base64.h"
+#include "base/data_hora.h"
 #include "core/config.h"
 #include "core/log_agente.h"
 #include "core/pastas.h"
-#include "core/registro.h"
+#include "base/registro.h"
 #include "core/senha_padrao.h"
 #include "signal/brokers.h"
 #include "signal/entrada_mensagens.h"
@@ -51,34 +52,37 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
     logar("senha: hash da senha em vigor gravado no config.json (comportamento idêntico)");
   }
 
-  Agente agente{plataforma, valores, pasta, std::move(*implantacao), {}, {}, topicFor(config->ID), {}, {}};
-  std::copy(chave->begin(), chave->end(), agente.chave.begin());
-  agente.estado.definirSenhaEmVigor(*hash);
+  ChaveComputador chaveComputador{};
+  std::copy(chave->begin(), chave->end(), chaveComputador.begin());
+  const std::string topico = topicFor(config->ID);
+  EstadoAgente estado;
+  estado.definirSenhaEmVigor(*hash);
   logar("agente iniciado:", config->Name, config->ID);
-  agente.estado.definirConfig(*config);
+  estado.definirConfig(*config);
 
   EntradaMensagens entrada(valores.vagasMensagens);
-  LigacoesBrokers ligacoes(agente.implantacao.brokers, entrada);
-  agente.publicar = [&ligacoes](std::string_view topico, std::string_view selado) {
-    return ligacoes.publish(topico, selado);
-  };
+  LigacoesBrokers ligacoes(implantacao->brokers, entrada);
+  const auto publicar = [&ligacoes, &topico](const std::string& selado) { return ligacoes.publish(topico, selado); };
   // The sessions and the status writer refer to each other; the status task starts once both exist.
   std::unique_ptr<Sessoes> sessoes;
-  EscritorStatus status(agente.estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
+  EscritorStatus status(estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
-  agente.addHistory = [&status](std::string_view evento) { status.addHistory(evento); };
-  sessoes = fabrica(agente);
+  sessoes = fabrica(AmbienteSessoes{plataforma, valores, pasta, implantacao->stun, estado,
+                                    [&status](std::string_view evento) { status.addHistory(evento); }});
 
   std::jthread tarefaStatus(
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });
 
   SidsVistos sids;
-  IntakeOfertas intake{agente.chave, config->ID, agente.topico, &agente.estado, &sids,
-                       [&agente](const std::string& selado) { return agente.publicar(agente.topico, selado); },
-                       [&sessoes](const ChaveComputador& k, const std::string& t, const Msg& m) {
-                         sessoes->handleOffer(k, t, m);
+  IntakeOfertas intake{chaveComputador, config->ID, topico, &estado, &sids, publicar,
+                       [&sessoes, &publicar](const ChaveComputador& k, const std::string&, const Msg& m) {
+                         sessoes->handleOffer(OfertaAceita{m.Sid, m.SDP}, [&](const std::string& sdp) -> Erro {
+                           auto selada = seal(k, Msg{"answer", "a", m.Sid, agoraMs(), sdp, "", ""});
+                           if (!selada) return selada.falha();
+                           return publicar(*selada);
+                         });
                        }};
-  ligacoes.runSignal(parar, agente.topico, [&intake](const std::string& payload) { intake(payload); });
+  ligacoes.runSignal(parar, topico, [&intake](const std::string& payload) { intake(payload); });
 
   tarefaStatus.request_stop();
   tarefaStatus.join();

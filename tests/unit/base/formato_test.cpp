@@ -1,8 +1,8 @@
-#include "core/formato.h"
+#include "base/formato.h"
 
 #include <gtest/gtest.h>
 
-#include "core/registro.h"
+#include "base/registro.h"
 
 namespace quorva {
 namespace {

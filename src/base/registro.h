@@ -1,17 +1,25 @@
 // The process log (agent.log, service.log): "YYYY/MM/DD HH:MM:SS v1 v2 ...\n".
 #pragma once
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "core/formato.h"
+#include "base/formato.h"
 
 namespace quorva {
 
-// Sends the process log to this file descriptor (standard error until set). The descriptor is owned
-// by the log from then on.
-void direcionarLog(int fd);
+// Where the log's lines go. escrever gets one whole line, line feed included, and may be called from
+// any number of threads at once; each line must reach the output whole.
+class SaidaLog {
+ public:
+  virtual ~SaidaLog() = default;
+  virtual void escrever(std::string_view linha) const noexcept = 0;
+};
+
+// Sends the process log to saida; null sends it back to standard error. A writer that already took
+// the previous output finishes its line there, and that output is released only after it.
+void direcionarLog(std::shared_ptr<const SaidaLog> saida);
 
 // One line: the stamp, then the values separated by single spaces.
 void logLinha(std::string_view texto);

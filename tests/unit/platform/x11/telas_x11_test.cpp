@@ -14,9 +14,22 @@
 namespace quorva {
 namespace {
 
-TEST(TelasX11, UmMonitorDoTamanhoDaTela) {
-  teste::Xvfb x("1280x800x24");
-  TelasX11 telas(x.display());
+// One X server for the suite; tests that make the server vanish start their own.
+class TelasX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { servidor_ = new teste::Xvfb("1280x800x24"); }
+  static void TearDownTestSuite() {
+    delete servidor_;
+    servidor_ = nullptr;
+  }
+  static const std::string& display() { return servidor_->display(); }
+
+ private:
+  static inline teste::Xvfb* servidor_ = nullptr;
+};
+
+TEST_F(TelasX11, UmMonitorDoTamanhoDaTela) {
+  quorva::TelasX11 telas(display());
   EXPECT_EQ(telas.monitores(), (std::vector<Retangulo>{{0, 0, 1280, 800}}));
 }
 
@@ -25,9 +38,8 @@ struct LiberarMonitores {
 };
 
 // A second monitor defined by a client lives as long as that client's connection.
-TEST(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
-  teste::Xvfb x("1280x800x24");
-  auto cliente = ConexaoX11::abrir(x.display());
+TEST_F(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
+  auto cliente = ConexaoX11::abrir(display());
   ASSERT_TRUE(cliente);
   Display* d = cliente->display();
   const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> novo(XRRAllocateMonitor(d, 0));
@@ -50,20 +62,20 @@ TEST(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
     ordemDoServidor.push_back({m.x, m.y, m.x + m.width, m.y + m.height});
   }
 
-  const auto lista = TelasX11(x.display()).monitores();
+  const auto lista = quorva::TelasX11(display()).monitores();
   EXPECT_EQ(lista, ordemDoServidor);
   auto ordenada = lista;
   std::sort(ordenada.begin(), ordenada.end(), [](const auto& a, const auto& b) { return a.esquerda < b.esquerda; });
   EXPECT_EQ(ordenada, (std::vector<Retangulo>{{0, 0, 1280, 800}, {640, 100, 1280, 500}}));
 }
 
-TEST(TelasX11, SemServidorListaVazia) {
+TEST(TelasX11SemServidor, ListaVazia) {
   teste::Xvfb x;
-  TelasX11 telas(x.display());
+  quorva::TelasX11 telas(x.display());
   ASSERT_EQ(telas.monitores().size(), 1u);
   x.parar();
   EXPECT_TRUE(telas.monitores().empty());
-  EXPECT_TRUE(TelasX11(":").monitores().empty());
+  EXPECT_TRUE(quorva::TelasX11(":").monitores().empty());
 }
 
 TEST(ConexaoX11, ServidorQueSomeNaoEncerraOProcesso) {

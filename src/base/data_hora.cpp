@@ -1,4 +1,4 @@
-#include "core/data_hora.h"
+#include "base/data_hora.h"
 
 #include <cstdio>
 #include <ctime>

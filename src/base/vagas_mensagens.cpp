@@ -1,4 +1,4 @@
-#include "core/vagas_mensagens.h"
+#include "base/vagas_mensagens.h"
 
 namespace quorva {
 

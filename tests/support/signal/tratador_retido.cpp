@@ -1,4 +1,4 @@
-#include "support/tratador_retido.h"
+#include "support/signal/tratador_retido.h"
 
 #include <algorithm>
 

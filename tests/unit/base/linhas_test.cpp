@@ -1,4 +1,4 @@
-#include "core/linhas.h"
+#include "base/linhas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/tarefas.h"
+#include "base/tarefas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/canal_gravador.h"
+#include "support/rtc/canal_gravador.h"
 
 namespace quorva::teste {
 

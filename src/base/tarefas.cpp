@@ -1,4 +1,4 @@
-#include "core/tarefas.h"
+#include "base/tarefas.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,0 +1,17 @@
+// The agent role: identity, broker links, status file and offer intake for the life of the process.
+#pragma once
+
+#include <stop_token>
+
+#include "core/valores_iniciais.h"
+#include "platform/plataforma.h"
+#include "session/sessoes.h"
+
+namespace quorva {
+
+// runAgent with the sessions made by fabrica; returns 1 when the configuration is unusable, and 0 once
+// parar is requested (the agent role never requests it).
+int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const FabricaSessoes& fabrica,
+                   std::stop_token parar);
+
+}  // namespace quorva
