@@ -13,7 +13,7 @@ std::string semSegredoNoLog(std::string_view texto) {
   return s;
 }
 
-void msgBox(Plataforma& plataforma, std::string_view titulo, std::string_view texto) {
+std::string linhaMensagem(std::string_view titulo, std::string_view texto) {
   std::string linha = "mensagem: ";
   linha += titulo;
   linha += " | ";
@@ -24,7 +24,11 @@ void msgBox(Plataforma& plataforma, std::string_view titulo, std::string_view te
       linha += c;
     }
   }
-  logInstalador(plataforma.sistema, linha);
+  return linha;
+}
+
+void msgBox(Plataforma& plataforma, std::string_view titulo, std::string_view texto) {
+  logInstalador(plataforma.sistema, linhaMensagem(titulo, texto));
   plataforma.caixa.mostrar(std::string(titulo), std::string(texto));
 }
 

@@ -27,18 +27,18 @@ std::mutex muSondas;
 
 GstPadProbeReturn aoSair(GstPad*, GstPadProbeInfo*, gpointer dados) {
   std::lock_guard l(muSondas);
-  static_cast<std::shared_ptr<Atividade>*>(dados)->get()->notar();
+  dadosDeC<std::shared_ptr<Atividade>>(dados)->notar();
   return GST_PAD_PROBE_OK;
 }
 
 void soltarSonda(gpointer dados) {
   std::lock_guard l(muSondas);
-  delete static_cast<std::shared_ptr<Atividade>*>(dados);
+  liberarDadosC<std::shared_ptr<Atividade>>(dados);
 }
 
 gpointer novaSonda(const std::shared_ptr<Atividade>& a) {
   std::lock_guard l(muSondas);
-  return new std::shared_ptr<Atividade>(a);
+  return dadosParaC(a);
 }
 
 bool ehEncoderDtls(GstElement* e) {

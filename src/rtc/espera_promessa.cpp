@@ -12,7 +12,7 @@ struct EsperaPromessa::Estado {
 namespace {
 
 void aoMudar(GstPromise*, gpointer dados) {
-  const auto& e = *static_cast<std::shared_ptr<EsperaPromessa::Estado>*>(dados);
+  const auto& e = dadosDeC<std::shared_ptr<EsperaPromessa::Estado>>(dados);
   {
     std::lock_guard l(e->s->mu);
     e->respondida = true;
@@ -20,14 +20,12 @@ void aoMudar(GstPromise*, gpointer dados) {
   e->s->cv.notify_all();
 }
 
-void liberar(gpointer dados) { delete static_cast<std::shared_ptr<EsperaPromessa::Estado>*>(dados); }
-
 }  // namespace
 
 EsperaPromessa::EsperaPromessa(std::shared_ptr<Sincronia> s)
     : e_(std::make_shared<Estado>(Estado{std::move(s), false})) {
   // The promise owns a copy of the shared state: it may answer after this object is gone.
-  p_.reset(gst_promise_new_with_change_func(aoMudar, new std::shared_ptr<Estado>(e_), liberar));
+  p_.reset(gst_promise_new_with_change_func(aoMudar, dadosParaC(e_), liberarDadosC<std::shared_ptr<Estado>>));
 }
 
 Resultado<const GstStructure*> EsperaPromessa::aguardar(std::string_view prefixo,

@@ -11,17 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/posse.h"
 #include "base/resultado.h"
 
 namespace quorva {
-
-template <auto Liberar>
-struct LiberadorC {
-  template <class T>
-  void operator()(T* p) const {
-    if (p != nullptr) Liberar(p);
-  }
-};
 
 // Any GstObject (elements, pads, buses, transceivers).
 template <class T>
@@ -78,8 +71,8 @@ inline ObjetoGst<GstElement> criarElemento(const char* fabrica) {
 template <class D>
 gulong conectarSinal(gpointer instancia, const char* sinal, GCallback handler, D dados) {
   return g_signal_connect_data(
-      instancia, sinal, handler, new D(std::move(dados)),
-      [](gpointer p, GClosure*) { delete static_cast<D*>(p); }, GConnectFlags{});
+      instancia, sinal, handler, dadosParaC(std::move(dados)),
+      [](gpointer p, GClosure*) { liberarDadosC<D>(p); }, GConnectFlags{});
 }
 
 // "prefixo: message of the GError" (or the prefix alone when the library gave no error).

@@ -16,6 +16,7 @@
 
 #include "base/base64.h"
 #include "base/hex.h"
+#include "base/posse.h"
 
 namespace quorva {
 namespace {
@@ -27,23 +28,14 @@ constexpr int kNivelDeflate = 9;
 
 // ---- C handles ----
 
-struct LiberaCifra {
-  void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
-};
-struct LiberaCtxCifra {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-struct FimInflate {
-  void operator()(z_stream* z) const { inflateEnd(z); }
-};
-struct FimDeflate {
-  void operator()(z_stream* z) const { deflateEnd(z); }
-};
-using CtxCifra = std::unique_ptr<EVP_CIPHER_CTX, LiberaCtxCifra>;
+using CtxCifra = PosseC<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>;
+// A stream set up by inflateInit2/deflateInit2 is ended by inflateEnd/deflateEnd.
+using FimInflate = PosseC<z_stream, inflateEnd>;
+using FimDeflate = PosseC<z_stream, deflateEnd>;
 
 // Fetched once: the implicit fetch behind EVP_aes_256_gcm() costs a lookup on every call.
 const EVP_CIPHER* aesGcm() {
-  static const std::unique_ptr<EVP_CIPHER, LiberaCifra> cifra(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+  static const PosseC<EVP_CIPHER, EVP_CIPHER_free> cifra(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
   return cifra.get();
 }
 
@@ -201,7 +193,7 @@ static_assert(std::has_single_bit(kLimiteInflado));
 Resultado<std::vector<char>> inflar(std::span<const unsigned char> comprimido) {
   z_stream zs{};
   if (const int r = inflateInit2(&zs, kJanelaDeflateBruto); r != Z_OK) return falhaZlib(zs, r);
-  const std::unique_ptr<z_stream, FimInflate> guarda(&zs);
+  const FimInflate guarda(&zs);
 
   // Signalling JSON deflates about 3:1. Sizes are powers of two so that doubling lands exactly on
   // the limit, and the vector is reserved exactly: no block larger than the limit is ever taken.
@@ -281,7 +273,7 @@ Resultado<std::string> seal(const ChaveComputador& chave, const Msg& m) {
   if (deflateInit2(&zs, kNivelDeflate, Z_DEFLATED, kJanelaDeflateBruto, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     return Falha{"deflate: não foi possível iniciar"};
   }
-  const std::unique_ptr<z_stream, FimDeflate> guarda(&zs);
+  const FimDeflate guarda(&zs);
   const uLong limite = deflateBound(&zs, json.size());
   if (limite > static_cast<uLong>(INT_MAX) - kTamanhoNonce - kTamanhoTag) return Falha{"deflate: mensagem grande demais"};
 

@@ -1,6 +1,7 @@
 #include "support/plataforma_falsa.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace quorva::teste {
 
@@ -30,8 +31,19 @@ bool CargaFalsa::esperarLeituras(std::size_t n, std::chrono::milliseconds limite
 }
 
 void CaixaFalsa::mostrar(const std::string& titulo, const std::string& texto) {
-  std::lock_guard lk(mu);
-  mostradas.emplace_back(titulo, texto);
+  {
+    std::lock_guard lk(mu);
+    mostradas.emplace_back(titulo, texto);
+  }
+  std::this_thread::sleep_for(bloqueio);
+}
+
+std::vector<std::string> CaixaFalsa::comandoDesacoplado(const std::string& titulo, const std::string& texto) {
+  if (comando.empty()) return {};
+  auto argv = comando;
+  argv.push_back(titulo);
+  argv.push_back(texto);
+  return argv;
 }
 
 PlataformaFalsa::PlataformaFalsa(const std::filesystem::path& pasta) {

@@ -99,7 +99,12 @@ struct TelasFalsas : Telas {
 struct CaixaFalsa : CaixaMensagem {
   std::mutex mu;
   std::vector<std::pair<std::string, std::string>> mostradas;  // title, text
+  // A box that is never confirmed: mostrar then blocks for this long.
+  std::chrono::milliseconds bloqueio{0};
+  // What comandoDesacoplado gives; the title and text are appended as two more arguments.
+  std::vector<std::string> comando;
   void mostrar(const std::string& titulo, const std::string& texto) override;
+  std::vector<std::string> comandoDesacoplado(const std::string& titulo, const std::string& texto) override;
 };
 
 // A complete fake platform whose installer-log folders are inside pasta.

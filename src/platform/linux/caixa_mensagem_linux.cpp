@@ -4,12 +4,18 @@
 
 namespace quorva {
 
-void CaixaMensagemLinux::mostrar(const std::string& titulo, const std::string& texto) {
+std::vector<std::string> CaixaMensagemLinux::comandoDesacoplado(const std::string& titulo, const std::string& texto) {
   const auto display = sistema_.ambiente("DISPLAY");
-  if (display && !display->empty()) {
+  if (!display || display->empty()) return {};
+  // --no-markup: the text is shown as it is, never read as Pango markup.
+  return {"zenity", "--info", "--no-markup", "--display=" + *display, "--title=" + titulo, "--text=" + texto};
+}
+
+void CaixaMensagemLinux::mostrar(const std::string& titulo, const std::string& texto) {
+  auto argv = comandoDesacoplado(titulo, texto);
+  if (!argv.empty()) {
     PedidoProcesso pedido;
-    // --no-markup: the text is shown as it is, never read as Pango markup.
-    pedido.argv = {"zenity", "--info", "--no-markup", "--display=" + *display, "--title=" + titulo, "--text=" + texto};
+    pedido.argv = std::move(argv);
     auto r = processos_.executar(pedido);
     if (r && r->codigo == 0) return;
   }

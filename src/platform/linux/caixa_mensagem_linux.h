@@ -15,6 +15,8 @@ class CaixaMensagemLinux final : public CaixaMensagem {
  public:
   CaixaMensagemLinux(Sistema& sistema, Processos& processos) : sistema_(sistema), processos_(processos) {}
   void mostrar(const std::string& titulo, const std::string& texto) override;
+  // The same zenity dialog; empty without a display.
+  std::vector<std::string> comandoDesacoplado(const std::string& titulo, const std::string& texto) override;
 
  private:
   Sistema& sistema_;

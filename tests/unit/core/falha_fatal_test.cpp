@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -33,6 +34,8 @@ class FalhaFatal : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
+  // funcao: how the stack names the faulting function (readable for an exception; as the executable
+  // exports it for a signal, whose report allocates nothing).
   void conferirRelato(const std::string& valor, const std::string& funcao) {
     const auto caminhos = caminhosLogInstalador(falsa.sistema);
     const std::string log = teste::lerArquivo(caminhos[0]);
@@ -84,7 +87,27 @@ TEST_P(FalhaFatalSinal, SinalFatalTerminaComCodigo1) {
         teste::provocarSinalDeTeste(sinal);
       },
       ::testing::ExitedWithCode(1), "");
-  conferirRelato(std::string("sinal ") + GetParam().nome, "quorva::teste::provocarSinalDeTeste(int)");
+  conferirRelato(std::string("sinal ") + GetParam().nome, "_ZN6quorva5teste20provocarSinalDeTesteEi");
+}
+
+// A crashed agent must end at once, so that its supervisor restarts it, whatever the box does: the
+// box runs in a process of its own that outlives this one.
+TEST_F(FalhaFatal, CaixaNaoSeguraOProcessoQueCaiu) {
+  std::filesystem::create_directories(pasta / "ProgramData" / "RadiruZizoAccess");
+  falsa.caixa.bloqueio = std::chrono::minutes(5);
+  const auto marca = pasta / "caixa-mostrada";
+  falsa.caixa.comando = {"/bin/sh", "-c", "echo \"$1\" > '" + marca.string() + "'; sleep 30", "caixa"};
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        instalarTratarFalhaFatal(falsa.plataforma);
+        teste::provocarSinalDeTeste(SIGSEGV);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+  // The box's process got the title and starts even though this one is gone.
+  for (int i = 0; i < 100 && !std::filesystem::exists(marca); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(teste::lerArquivo(marca), "RadiruZizo Access\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinais, FalhaFatalSinal,

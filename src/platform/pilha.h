@@ -1,4 +1,6 @@
 // The call stack of the running thread, as text for fault reports.
+//
+// Thread rules: both functions may be called from any thread; neither is async-signal-safe.
 #pragma once
 
 #include <string>

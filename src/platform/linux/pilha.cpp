@@ -1,20 +1,20 @@
-#include "core/pilha.h"
+#include "platform/pilha.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string_view>
+
+#include "base/posse.h"
 
 namespace quorva {
 namespace {
 
 constexpr int kMaxQuadros = 128;
 
-struct LiberarC {
-  void operator()(void* p) const { std::free(p); }
-};
+// What backtrace_symbols and __cxa_demangle allocate goes back with free().
+void liberar(void* p) { std::free(p); }
 
 // "bin(_ZN6quorva1fEv+0x1a) [0x...]" with the mangled name replaced by its readable form.
 std::string legivel(std::string_view linha) {
@@ -25,7 +25,7 @@ std::string legivel(std::string_view linha) {
   }
   const std::string simbolo(linha.substr(abre + 1, mais - abre - 1));
   int estado = 0;
-  std::unique_ptr<char, LiberarC> nome(abi::__cxa_demangle(simbolo.c_str(), nullptr, nullptr, &estado));
+  PosseC<char, liberar> nome(abi::__cxa_demangle(simbolo.c_str(), nullptr, nullptr, &estado));
   if (estado != 0 || !nome) return std::string(linha);
   std::string s(linha.substr(0, abre + 1));
   s += nome.get();
@@ -38,7 +38,7 @@ std::string legivel(std::string_view linha) {
 std::string pilhaAtual(int pular) {
   void* quadros[kMaxQuadros];
   const int n = ::backtrace(quadros, kMaxQuadros);
-  std::unique_ptr<char*, LiberarC> nomes(::backtrace_symbols(quadros, n));
+  PosseC<char*, liberar> nomes(::backtrace_symbols(quadros, n));
   std::string s;
   for (int i = pular + 1, k = 0; i < n; ++i, ++k) {
     if (!s.empty()) s += '\n';
