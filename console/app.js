@@ -1,5 +1,5 @@
 // Page wiring: form -> SessaoConsole, control messages -> panels.
-import { SessaoConsole } from './sessao.js';
+import { SessaoConsole } from './nucleo/sessao.js';
 
 const $ = (id) => document.getElementById(id);
 const estado = $('estado');
