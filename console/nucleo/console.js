@@ -35,8 +35,8 @@ export class Console extends EventTarget {
   async conectar(opcoes) {
     const anterior = this.sessao;
     if (anterior) {
-      this.terminar(anterior, '');
       anterior.encerrar();
+      this.terminar(anterior, '');
     }
     const s = new SessaoConsole(opcoes);
     this.sessao = s;
@@ -96,8 +96,12 @@ export class Console extends EventTarget {
   // Before the answer, the outcome of conectar() speaks for the attempt.
   aoEstadoConexao(s, estado) {
     if (this.sessao !== s || s.resultado?.t !== 'answer') return;
-    if (estado === 'failed') this.terminar(s, 'A conexão com o computador caiu.');
-    else if (estado === 'closed') this.terminar(s, 'A conexão com o computador foi fechada.');
+    if (estado === 'failed') return this.terminar(s, 'A conexão com o computador caiu.');
+    if (estado === 'closed') return this.terminar(s, 'A conexão com o computador foi fechada.');
+    if (this.fase !== 'aberta') return;
+    // The browser waits some seconds on a silent peer before it calls the connection failed.
+    if (estado === 'disconnected') this.definirEstado('sem resposta…', 'ligando', 'O computador parou de responder.');
+    else if (estado === 'connected') this.definirEstado('conectado', 'ligado');
   }
 
   terminar(s, motivo) {
@@ -113,17 +117,16 @@ export class Console extends EventTarget {
     if (!s.encerrando) s.fechar();
   }
 
-  // Sends one control message; false when it could not be sent.
+  // Sends one control message; a failure goes to the message list.
   enviar(obj) {
     try {
       if (!this.sessao) throw new Error('sem sessão');
       this.sessao.enviar(obj);
     } catch (e) {
       this.registrar(e.message, 'falha');
-      return false;
+      return;
     }
     this.registrar('→ ' + JSON.stringify(obj, (k, v) => (SECRETOS.has(k) ? '•••' : v)), 'sai');
-    return true;
   }
 
   // Sends a request under the next request number, which the replies echo as "r"; returns it.

@@ -117,9 +117,10 @@ export class SessaoConsole extends EventTarget {
       mqtt.publicar(topico, selada);
       this.log('oferta enviada (' + this.sid + ')');
       let prazo;
+      const semResposta = `o computador não respondeu em ${PRAZO_RESPOSTA_MS / 1000} s: confira se o agente está ` +
+        'rodando, ligado a este mesmo broker, e se o texto de conexão é o dele';
       const limite = new Promise((_, rej) => {
-        prazo = setTimeout(() => rej(new Error(`o computador não respondeu em ${PRAZO_RESPOSTA_MS / 1000} s: confira ` +
-          'se o agente está rodando, ligado a este mesmo broker, e se o texto de conexão é o dele')), PRAZO_RESPOSTA_MS);
+        prazo = setTimeout(() => rej(new Error(semResposta)), PRAZO_RESPOSTA_MS);
       });
       let m;
       try {
@@ -149,7 +150,10 @@ export class SessaoConsole extends EventTarget {
     const mudou = () => {
       this.canais[rotulo] = dc.readyState;
       this.mudancas.push({ rotulo, estado: dc.readyState, em: Date.now() });
-      this.log('canal ' + rotulo + ': ' + dc.readyState);
+      // A channel that never opened (refused password, failed attempt) closes without a word.
+      if (this.mudancas.some((m) => m.rotulo === rotulo && m.estado === 'open')) {
+        this.log('canal ' + rotulo + ': ' + dc.readyState);
+      }
       this.emitir('canal', { rotulo, estado: dc.readyState });
     };
     dc.onopen = mudou;

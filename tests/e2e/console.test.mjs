@@ -4,7 +4,7 @@ import os from 'node:os';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as esperar } from 'node:timers/promises';
 
-import { Ambiente, senhaAleatoria } from './ambiente.mjs';
+import { Ambiente, senhaAleatoria, textoConexao } from './ambiente.mjs';
 import { Navegador } from './navegador.mjs';
 import { portaLivre } from './processos.mjs';
 
@@ -150,18 +150,38 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
       { broker: `ws://127.0.0.1:${portaFechada}`, estado: 'falhou',
         aviso: new RegExp(`^não foi possível conectar ao broker em ws://127\\.0\\.0\\.1:${portaFechada}`) },
       { senha: senha + 'x', estado: 'senha recusada', aviso: /^O computador recusou a senha de acesso\.$/ },
+      // Another computer's text: nobody on the topic answers.
+      { texto: textoConexao('0123456789abcdef', Buffer.alloc(32, 7).toString('base64'), 'outro'), estado: 'falhou',
+        aviso: /^o computador não respondeu em 15 s: confira se o agente está rodando/ },
     ];
     for (const { estado, aviso, ...opcoes } of casos) {
       const caso = JSON.stringify(opcoes);
       const p = await nav.console(amb, { senha, ...opcoes });
       await p.page.click('#conectar');
       await p.page.waitForFunction(() => !document.getElementById('conectar').disabled, null,
-        { timeout: 15000, polling: 50 });
+        { timeout: 25000, polling: 50 });
       assert.equal(await p.page.textContent('#estado'), estado, caso);
       assert.match(await p.page.textContent('#aviso-conexao'), aviso, caso);
       assert.deepEqual(p.erros, [], caso);
       await p.page.close();
     }
+  });
+
+  cenario('computador que para de responder: "sem resposta…", e "conectado" quando ele volta', async () => {
+    const p = await conectada();
+    const estado = (texto) => p.page.waitForFunction((t) => document.getElementById('estado').textContent === t,
+      texto, { timeout: 20000, polling: 50 });
+    process.kill(amb.agente.proc.pid, 'SIGSTOP');
+    try {
+      await estado('sem resposta…');
+      assert.equal(await p.page.textContent('#aviso-conexao'), 'O computador parou de responder.');
+    } finally {
+      process.kill(amb.agente.proc.pid, 'SIGCONT');
+    }
+    await estado('conectado');
+    assert.equal(await p.page.isHidden('#aviso-conexao'), true);
+    await p.fechar();
+    await semSessoes();
   });
 
   cenario('entrada ruim em "c": texto que não é JSON, "r" negativo e tipo desconhecido ficam sem resposta', async () => {
