@@ -1,18 +1,14 @@
-// Everything the console page needs on loopback: CA and server certificate, mosquitto with a TLS
-// listener (agent) and a WebSocket listener (browser), an Xvfb display, the page over HTTP, and a
-// copy of the agent in its own install folder.
+// Everything the console page (console/) needs on loopback: CA and server certificate, mosquitto
+// with a TLS listener (agent) and a WebSocket listener (browser), an Xvfb display, the page over
+// HTTP, and a copy of the agent in its own install folder.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
+import { servirConsole } from '../../console/servir.mjs';
 import { executar, portaLivre, Processo } from './processos.mjs';
-
-const aqui = path.dirname(fileURLToPath(import.meta.url));
-export const pastaConsole = path.join(aqui, 'console');
 
 const PRAZO_PROCESSO_MS = 10000;
 
@@ -107,28 +103,6 @@ async function iniciarXvfb(pasta) {
     });
   });
   return { processo: p, display: ':' + numero, largura: 1280, altura: 800 };
-}
-
-const tipos = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8' };
-
-// Serves the console folder and nothing outside it.
-export function servirConsole(porta = 0, host = '127.0.0.1') {
-  const servidor = http.createServer((req, res) => {
-    const nome = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const arquivo = path.join(pastaConsole, nome === '/' ? 'index.html' : nome);
-    const tipo = tipos[path.extname(arquivo)];
-    if (!arquivo.startsWith(pastaConsole + path.sep) || !tipo || !fs.existsSync(arquivo)) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': tipo, 'cache-control': 'no-store' });
-    fs.createReadStream(arquivo).pipe(res);
-  });
-  return new Promise((resolve, reject) => {
-    servidor.once('error', reject);
-    servidor.listen(porta, host, () => resolve(servidor));
-  });
 }
 
 function escreverPrivado(arquivo, texto) {

@@ -4,8 +4,9 @@ import os from 'node:os';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as esperar } from 'node:timers/promises';
 
-import { Ambiente, senhaAleatoria } from './ambiente.mjs';
+import { Ambiente, senhaAleatoria, textoConexao } from './ambiente.mjs';
 import { Navegador } from './navegador.mjs';
+import { portaLivre } from './processos.mjs';
 
 const CHAVES_INFO = ['t', 'os', 'ver', 'host', 'mons', 'cur', 'blk', 'video', 'pol'];
 const CHAVES_ST = ['t', 'cpu', 'mem', 'fps', 'kbps', 'tier', 'q', 'w', 'vk', 'vfps', 'vrtt', 'vperda', 'vrr'];
@@ -108,6 +109,77 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     assert.equal(await p.page.textContent('#estado'), 'conectado');
     assert.match(await p.page.textContent('#info'), /1\.8\.8/);
     assert.deepEqual(p.erros, []);
+    await p.fechar();
+    await semSessoes();
+  });
+
+  cenario('texto de conexão quebrado em linhas conecta; ao fim da sessão os cartões se esvaziam: "desconectado"', async () => {
+    // As copied from a narrow terminal: broken inside the prefix and the body, indented, spaces at the ends.
+    const quebrado = ' ' + [amb.texto.slice(0, 3), ...amb.texto.slice(3).match(/.{1,40}/g)].join(' \n  ') + '\n';
+    const fins = [
+      { quem: 'o técnico sai', fim: (p) => p.page.click('#desconectar'), aviso: '' },
+      { quem: 'o computador encerra', fim: (p) => p.sessao(() => window.consoleQuorva.sessao.fecharTela()),
+        aviso: 'O computador encerrou a sessão.' },
+    ];
+    for (const { quem, fim, aviso } of fins) {
+      const p = await conectada({ texto: quebrado });
+      await p.esperarControle('st', 1, 8000);
+      assert.equal(await p.page.textContent('#estado'), 'conectado', quem);
+      assert.match(await p.page.textContent('#info'), /1\.8\.8/, quem);
+      assert.match(await p.page.textContent('#st'), /CPU/, quem);
+      await fim(p);
+      await p.page.waitForFunction(() => document.getElementById('estado').textContent === 'desconectado', null,
+        { timeout: 15000, polling: 50 });
+      assert.equal(await p.page.textContent('#info'), '—sem sessão', quem);
+      assert.equal(await p.page.textContent('#st'), '—aguardando', quem);
+      assert.equal(await p.page.textContent('#st-idade'), '', quem);
+      assert.equal(await p.page.textContent('#aviso-conexao'), aviso, quem);
+      assert.equal(await p.page.isEnabled('#conectar'), true, quem);
+      assert.deepEqual(p.erros, [], quem);
+      await p.fechar();
+      await semSessoes();
+    }
+  });
+
+  cenario('tentativa que não conecta: o painel diz por quê e deixa tentar de novo', async () => {
+    const portaFechada = await portaLivre();
+    const casos = [
+      { texto: 'QRV2.' + amb.texto.slice(5), estado: 'falhou', aviso: /^o texto de conexão deve começar com QRV1\.$/ },
+      { texto: amb.texto.slice(0, 40), estado: 'falhou', aviso: /^texto de conexão incompleto ou alterado/ },
+      { broker: '127.0.0.1:9001', estado: 'falhou', aviso: /^endereço de broker inválido: "127\.0\.0\.1:9001"/ },
+      { broker: `ws://127.0.0.1:${portaFechada}`, estado: 'falhou',
+        aviso: new RegExp(`^não foi possível conectar ao broker em ws://127\\.0\\.0\\.1:${portaFechada}`) },
+      { senha: senha + 'x', estado: 'senha recusada', aviso: /^O computador recusou a senha de acesso\.$/ },
+      // Another computer's text: nobody on the topic answers.
+      { texto: textoConexao('0123456789abcdef', Buffer.alloc(32, 7).toString('base64'), 'outro'), estado: 'falhou',
+        aviso: /^o computador não respondeu em 15 s: confira se o agente está rodando/ },
+    ];
+    for (const { estado, aviso, ...opcoes } of casos) {
+      const caso = JSON.stringify(opcoes);
+      const p = await nav.console(amb, { senha, ...opcoes });
+      await p.page.click('#conectar');
+      await p.page.waitForFunction(() => !document.getElementById('conectar').disabled, null,
+        { timeout: 25000, polling: 50 });
+      assert.equal(await p.page.textContent('#estado'), estado, caso);
+      assert.match(await p.page.textContent('#aviso-conexao'), aviso, caso);
+      assert.deepEqual(p.erros, [], caso);
+      await p.page.close();
+    }
+  });
+
+  cenario('computador que para de responder: "sem resposta…", e "conectado" quando ele volta', async () => {
+    const p = await conectada();
+    const estado = (texto) => p.page.waitForFunction((t) => document.getElementById('estado').textContent === t,
+      texto, { timeout: 20000, polling: 50 });
+    process.kill(amb.agente.proc.pid, 'SIGSTOP');
+    try {
+      await estado('sem resposta…');
+      assert.equal(await p.page.textContent('#aviso-conexao'), 'O computador parou de responder.');
+    } finally {
+      process.kill(amb.agente.proc.pid, 'SIGCONT');
+    }
+    await estado('conectado');
+    assert.equal(await p.page.isHidden('#aviso-conexao'), true);
     await p.fechar();
     await semSessoes();
   });

@@ -45,7 +45,20 @@ export class ClienteMqtt {
 
   conectar(prazoMs = 10000) {
     return new Promise((resolve, reject) => {
-      const ws = new WebSocket(this.url, ['mqtt']);
+      // Checked here: the browser would take an address without a scheme as relative to the page and
+      // then report a failure somewhere the technician never named.
+      const invalido = new Error(`endereço de broker inválido: "${this.url}" (use ws://máquina:porta)`);
+      if (!/^wss?:\/\/[^/]/i.test(this.url)) {
+        reject(invalido);
+        return;
+      }
+      let ws;
+      try {
+        ws = new WebSocket(this.url, ['mqtt']);
+      } catch (_) {
+        reject(invalido);
+        return;
+      }
       ws.binaryType = 'arraybuffer';
       this.ws = ws;
       let feito = false;
@@ -70,7 +83,8 @@ export class ClienteMqtt {
         this.enviar(pacote(0x10, variavel, texto(this.idCliente)));
       };
       ws.onmessage = (ev) => this.receber(new Uint8Array(ev.data));
-      ws.onerror = () => falhar(new Error('não foi possível abrir ' + this.url));
+      ws.onerror = () => falhar(new Error(`não foi possível conectar ao broker em ${this.url}: confira se ele está ` +
+        'rodando e se a porta é a do WebSocket'));
       ws.onclose = () => {
         clearInterval(this.ping);
         falhar(new Error('conexão com o broker fechada'));

@@ -34,9 +34,11 @@ export async function topicoMqtt(id) {
   return 'radiruzizo/v1/' + (await topicFor(id)) + '/s';
 }
 
-// "QRV1." + unpadded URL-safe base64 of {"id","key","n"}.
+// "QRV1." + unpadded URL-safe base64 of {"id","key","n"}. White space anywhere in it is dropped: a
+// text copied from a narrow terminal arrives broken over lines.
 export function lerTextoConexao(texto) {
-  const t = texto.trim();
+  const t = texto.replace(/\s+/g, '');
+  if (!t) throw new Error('cole o texto de conexão do computador (começa com QRV1.)');
   if (!t.startsWith('QRV1.')) throw new Error('o texto de conexão deve começar com QRV1.');
   let b = t.slice(5).replace(/-/g, '+').replace(/_/g, '/');
   while (b.length % 4) b += '=';
@@ -44,11 +46,16 @@ export function lerTextoConexao(texto) {
   try {
     obj = JSON.parse(dec.decode(deBase64(b)));
   } catch (_) {
-    throw new Error('texto de conexão ilegível');
+    throw new Error('texto de conexão incompleto ou alterado: copie-o de novo, inteiro');
   }
-  if (typeof obj.id !== 'string' || typeof obj.key !== 'string') throw new Error('texto de conexão sem id ou key');
-  const chave = deBase64(obj.key);
-  if (chave.length !== 32) throw new Error('a chave do texto de conexão não tem 32 bytes');
+  if (typeof obj?.id !== 'string' || typeof obj?.key !== 'string') throw new Error('texto de conexão sem id ou key');
+  let chave;
+  try {
+    chave = deBase64(obj.key);
+  } catch (_) {
+    chave = null;
+  }
+  if (chave?.length !== 32) throw new Error('a chave do texto de conexão não tem 32 bytes');
   return { id: obj.id, chave, nome: typeof obj.n === 'string' ? obj.n : '' };
 }
 

@@ -45,6 +45,7 @@ export class SessaoConsole extends EventTarget {
     this.canais = {}; // label -> last readyState seen
     this.mudancas = []; // every channel state change: { rotulo, estado, em }
     this.trilha = null;
+    this.encerrando = false; // the technician is leaving: the end that follows is expected
   }
 
   emitir(tipo, detalhe) {
@@ -116,9 +117,10 @@ export class SessaoConsole extends EventTarget {
       mqtt.publicar(topico, selada);
       this.log('oferta enviada (' + this.sid + ')');
       let prazo;
+      const semResposta = `o computador não respondeu em ${PRAZO_RESPOSTA_MS / 1000} s: confira se o agente está ` +
+        'rodando, ligado a este mesmo broker, e se o texto de conexão é o dele';
       const limite = new Promise((_, rej) => {
-        prazo = setTimeout(() => rej(new Error('o computador não respondeu em ' + PRAZO_RESPOSTA_MS / 1000 + ' s')),
-          PRAZO_RESPOSTA_MS);
+        prazo = setTimeout(() => rej(new Error(semResposta)), PRAZO_RESPOSTA_MS);
       });
       let m;
       try {
@@ -148,7 +150,10 @@ export class SessaoConsole extends EventTarget {
     const mudou = () => {
       this.canais[rotulo] = dc.readyState;
       this.mudancas.push({ rotulo, estado: dc.readyState, em: Date.now() });
-      this.log('canal ' + rotulo + ': ' + dc.readyState);
+      // A channel that never opened (refused password, failed attempt) closes without a word.
+      if (this.mudancas.some((m) => m.rotulo === rotulo && m.estado === 'open')) {
+        this.log('canal ' + rotulo + ': ' + dc.readyState);
+      }
       this.emitir('canal', { rotulo, estado: dc.readyState });
     };
     dc.onopen = mudou;
@@ -182,6 +187,7 @@ export class SessaoConsole extends EventTarget {
   // Closes both channels first, so the agent learns at once that the technician left, then the
   // peer connection. A vanished peer connection is only noticed when the agent's link times out.
   async encerrar(prazoMs = 2000) {
+    this.encerrando = true;
     const abertos = [this.c, this.s].filter((dc) => dc && dc.readyState !== 'closed');
     const fechados = abertos.map((dc) => new Promise((r) => dc.addEventListener('close', r, { once: true })));
     for (const dc of abertos) dc.close();

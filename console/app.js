@@ -1,0 +1,14 @@
+// The technician console: one shared Console (nucleo/console.js) and one module per panel.
+import { Console } from './nucleo/console.js';
+import * as acoes from './paineis/acoes.js';
+import * as computador from './paineis/computador.js';
+import * as conexao from './paineis/conexao.js';
+import * as estatisticas from './paineis/estatisticas.js';
+import * as mensagens from './paineis/mensagens.js';
+import * as senha from './paineis/senha.js';
+
+const c = new Console();
+// A test driving the page reads the current session (sessao) and sets request numbers (proximoR) here.
+window.consoleQuorva = c;
+
+for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes]) painel.montar(c);
