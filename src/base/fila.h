@@ -1,16 +1,13 @@
-// Bounded queues between tasks, and a queue with the one worker task that empties it.
+// Bounded queues between tasks.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
-#include <utility>
 
 namespace quorva {
 
@@ -85,56 +82,6 @@ class FilaLimitada {
   std::condition_variable temVaga_;
   std::deque<T> itens_;  // mu_
   bool fechada_ = false;  // mu_
-};
-
-// A bounded queue and the one thread that hands its items, in order, to tratar. The thread starts
-// with the object and stays idle until something is queued. Stopping refuses new items, lets the
-// item in hand finish and drops those still waiting; the destructor stops and joins.
-// tratar runs on the worker thread only; what it throws ends the process like any uncaught fault.
-template <class T>
-class FilaComTarefa {
- public:
-  FilaComTarefa(std::size_t capacidade, std::function<void(T&)> tratar)
-      : fila_(capacidade), tratar_(std::move(tratar)), tarefa_([this](std::stop_token parada) { laco(parada); }) {}
-  ~FilaComTarefa() { parar(); }
-  FilaComTarefa(const FilaComTarefa&) = delete;
-  FilaComTarefa& operator=(const FilaComTarefa&) = delete;
-
-  std::size_t capacidade() const { return fila_.capacidade(); }
-  bool oferecer(T&& item) { return fila_.oferecer(std::move(item)); }
-  bool oferecerAte(T&& item, std::chrono::milliseconds espera) { return fila_.oferecerAte(std::move(item), espera); }
-
-  // Returns at once; the worker ends after the item in hand.
-  void pedirParada() {
-    fila_.fechar();
-    tarefa_.request_stop();
-  }
-
-  // pedirParada, then waits for the worker. Must not be called from the worker itself.
-  void parar() {
-    pedirParada();
-    if (tarefa_.joinable()) tarefa_.join();
-  }
-
- private:
-  void laco(std::stop_token parada) {
-    while (!parada.stop_requested()) {
-      auto item = fila_.retirar(parada);
-      if (!item) return;
-      tratar_(*item);
-    }
-  }
-
-  FilaLimitada<T> fila_;
-  std::function<void(T&)> tratar_;
-  std::jthread tarefa_;  // last: starts after the members it uses
-};
-
-// A queue of closures run one after another on one thread.
-class FilaTrabalho : public FilaComTarefa<std::function<void()>> {
- public:
-  explicit FilaTrabalho(std::size_t capacidade)
-      : FilaComTarefa(capacidade, [](std::function<void()>& trabalho) { trabalho(); }) {}
 };
 
 }  // namespace quorva

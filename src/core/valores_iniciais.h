@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "base/fila.h"
+#include "base/executor_serial.h"
 #include "base/vagas_mensagens.h"
 #include "platform/sistema.h"
 
@@ -22,7 +22,7 @@ struct ValoresIniciais {
   ValoresIniciais& operator=(const ValoresIniciais&) = delete;
 
   // Work for the desktop task, one closure at a time; its worker is running from the start.
-  FilaTrabalho filaMesa{kCapacidadeFilaMesa};
+  ExecutorSerial filaMesa{"mesa", kCapacidadeFilaMesa};
   // Incoming broker messages handled at once.
   VagasMensagens vagasMensagens{kVagasMensagens};
   // The data folder (path only; the status writer creates it).

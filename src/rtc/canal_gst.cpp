@@ -40,17 +40,23 @@ Erro conferirTamanho(std::size_t tamanho) {
 struct SinaisCanal {
   struct Ligacao {
     std::weak_ptr<CanalGst> canal;
-    std::weak_ptr<FilaSerial> fila;
+    std::weak_ptr<ExecutorSerial> fila;
     std::shared_ptr<Sincronia> fechamento;
   };
 
+  // Messages count against the connection's limit; the close event must never be lost.
   template <class F>
-  static void postar(const Ligacao& l, F evento) {
+  static void postar(const Ligacao& l, F evento, bool sempre = false) {
     const auto fila = l.fila.lock();
     if (!fila) return;
-    fila->postar([canal = l.canal, evento = std::move(evento)] {
+    auto tarefa = [canal = l.canal, evento = std::move(evento)] {
       if (const auto c = canal.lock()) evento(*c);
-    });
+    };
+    if (sempre) {
+      fila->postarSempre(std::move(tarefa));
+    } else {
+      fila->postar(std::move(tarefa));
+    }
   }
 
   static void aoTexto(GstWebRTCDataChannel*, gchar* texto, gpointer dados) {
@@ -80,10 +86,13 @@ struct SinaisCanal {
     try {
       const Ligacao& l = *static_cast<Ligacao*>(dados);
       l.fechamento->fechar();
-      postar(l, [](CanalGst& c) {
-        c.entregarFechamento();
-        c.desligar();
-      });
+      postar(
+          l,
+          [](CanalGst& c) {
+            c.entregarFechamento();
+            c.desligar();
+          },
+          true);
     } catch (const std::exception& e) {
       logar("rtc: fechamento de canal perdido:", e.what());
     }
@@ -102,10 +111,10 @@ struct SinaisCanal {
   }
 };
 
-CanalGst::CanalGst(std::string rotulo, std::weak_ptr<FilaSerial> fila)
+CanalGst::CanalGst(std::string rotulo, std::weak_ptr<ExecutorSerial> fila)
     : CanalDados(std::move(rotulo)), fila_(std::move(fila)) {}
 
-std::shared_ptr<CanalGst> CanalGst::ligar(GstWebRTCDataChannel* canal, std::weak_ptr<FilaSerial> fila) {
+std::shared_ptr<CanalGst> CanalGst::ligar(GstWebRTCDataChannel* canal, std::weak_ptr<ExecutorSerial> fila) {
   std::shared_ptr<CanalGst> c(new CanalGst(rotuloDe(canal), fila));
   const SinaisCanal::Ligacao l{c, fila, c->fechamento_};
   std::lock_guard trava(c->mu_);
@@ -123,7 +132,7 @@ CanalGst::~CanalGst() { desligar(); }
 
 void CanalGst::postarAbertura() {
   if (const auto fila = fila_.lock()) {
-    fila->postar([canal = weak_from_this()] {
+    fila->postarSempre([canal = weak_from_this()] {
       if (const auto c = canal.lock()) c->entregarAbertura();
     });
   }

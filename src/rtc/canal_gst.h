@@ -8,7 +8,7 @@
 
 #include "rtc/canal_dados.h"
 #include "rtc/espera_promessa.h"
-#include "rtc/fila_serial.h"
+#include "base/executor_serial.h"
 #include "rtc/gst_ptr.h"
 
 namespace quorva {
@@ -18,7 +18,7 @@ class CanalGst final : public CanalDados, public std::enable_shared_from_this<Ca
   // Wraps a channel that webrtcbin announced (it is open by then); its events are run on `fila`.
   // Called from webrtcbin's on-data-channel, on webrtcbin's thread with its lock held: it must not
   // read webrtcbin's own properties.
-  static std::shared_ptr<CanalGst> ligar(GstWebRTCDataChannel* canal, std::weak_ptr<FilaSerial> fila);
+  static std::shared_ptr<CanalGst> ligar(GstWebRTCDataChannel* canal, std::weak_ptr<ExecutorSerial> fila);
   ~CanalGst() override;
 
   Erro enviarTexto(std::string_view texto) override;
@@ -40,11 +40,11 @@ class CanalGst final : public CanalDados, public std::enable_shared_from_this<Ca
   bool desligado() const;
 
  private:
-  CanalGst(std::string rotulo, std::weak_ptr<FilaSerial> fila);
+  CanalGst(std::string rotulo, std::weak_ptr<ExecutorSerial> fila);
 
   friend struct SinaisCanal;
 
-  const std::weak_ptr<FilaSerial> fila_;
+  const std::weak_ptr<ExecutorSerial> fila_;
   // Closed when webrtcbin reports the channel closed.
   const std::shared_ptr<Sincronia> fechamento_ = std::make_shared<Sincronia>();
   mutable std::mutex mu_;  // guards canal_ and sinais_; held during a send

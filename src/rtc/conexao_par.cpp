@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "base/executor_serial.h"
 #include "base/registro.h"
 #include "rtc/canal_gst.h"
 #include "rtc/constantes_rtc.h"
 #include "rtc/desmontagem.h"
 #include "rtc/escoamento_saida.h"
 #include "rtc/espera_promessa.h"
-#include "rtc/fila_serial.h"
 #include "rtc/gst_inicio.h"
 #include "rtc/leitura_rtcp.h"
 #include "rtc/saida_video.h"
@@ -24,7 +24,9 @@ namespace quorva {
 // it may safely be released on any thread.
 struct ConexaoPar::Nucleo {
   std::shared_ptr<Sincronia> sinc = std::make_shared<Sincronia>();
-  std::shared_ptr<FilaSerial> fila = std::make_shared<FilaSerial>();
+  // What the peer sends waits here for the callbacks; a peer that outruns them past the limit has
+  // its connection failed (transbordou) rather than grow this queue without end.
+  std::shared_ptr<ExecutorSerial> fila = std::make_shared<ExecutorSerial>("rtc", kFilaEntradaConexao, ExecutorSerial::AoEncher::recusarDaiEmDiante);
   std::atomic<EstadoConexao> estado{EstadoConexao::novo};
   bool coletaCompleta = false;  // guarded by sinc->mu
 
@@ -35,6 +37,20 @@ struct ConexaoPar::Nucleo {
   std::shared_ptr<const AoRelatorio> aoRelatorio;
   std::shared_ptr<const AoPedidoQuadroChave> aoPedidoQuadroChave;
   std::vector<std::shared_ptr<CanalGst>> canais;
+
+  std::atomic<bool> transbordo{false};
+
+  // The peer sent more than the callbacks could take: the connection is reported failed, once, so
+  // that its owner ends it; what still arrives meanwhile is dropped.
+  void transbordou(const std::weak_ptr<Nucleo>& alvo) {
+    if (transbordo.exchange(true)) return;
+    logar("rtc: fila de entrada da conexão cheia (" + std::to_string(kFilaEntradaConexao) +
+          " eventos); a conexão é encerrada");
+    estado.store(EstadoConexao::falhou);
+    fila->postarSempre([alvo] {
+      if (const auto n = alvo.lock()) n->chamar(&Nucleo::aoEstado, EstadoConexao::falhou);
+    });
+  }
 
   // Runs one user callback unless the connection was closed meanwhile.
   template <class F, class... A>
@@ -99,7 +115,7 @@ struct Sinais {
       g_object_get(webrtc, "connection-state", &bruto, nullptr);
       const EstadoConexao e = estadoDe(bruto);
       n->estado.store(e);
-      n->fila->postar([alvo = *static_cast<Alvo*>(dados), e] {
+      n->fila->postarSempre([alvo = *static_cast<Alvo*>(dados), e] {
         if (const auto n = alvo.lock()) n->chamar(&Nucleo::aoEstado, e);
       });
     } catch (const std::exception& x) {
@@ -259,6 +275,9 @@ Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& co
   // Both parts exist before the connection does (fechar() relies on them), and the resources are
   // owned by the connection from the start: any failure below is undone by fechar().
   auto nucleo = std::make_shared<Nucleo>();
+  nucleo->fila->aoTransbordar([alvo = std::weak_ptr<Nucleo>(nucleo)] {
+    if (const auto n = alvo.lock()) n->transbordou(alvo);
+  });
   auto recursos = std::make_unique<Recursos>();
   std::shared_ptr<ConexaoPar> pc(new ConexaoPar());
   pc->n_ = std::move(nucleo);

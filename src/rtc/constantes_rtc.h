@@ -30,6 +30,11 @@ inline constexpr unsigned kRelogioVp8 = 90000;
 // connection must not hold frames without bound.
 inline constexpr unsigned kQuadrosEmEsperaVideo = 8;
 
+// Events a connection's callbacks may have waiting (messages, RTCP reports, new channels). At the
+// largest message size that is at most 32 MiB; a peer that outruns its callbacks by more than this
+// has its connection failed instead.
+inline constexpr std::size_t kFilaEntradaConexao = 512;
+
 // Identity of the shared track in the answer's a=ssrc msid.
 inline constexpr const char* kFluxoVideo = "radiruzizo";
 

@@ -1,12 +1,12 @@
 #include "rtc/desmontagem.h"
 
-#include "rtc/fila_serial.h"
+#include "base/executor_serial.h"
 
 namespace quorva {
 namespace {
 
 struct Desmontador {
-  FilaSerial fila;
+  ExecutorSerial fila{"rtc"};
   ~Desmontador() { fila.concluir(); }
 };
 

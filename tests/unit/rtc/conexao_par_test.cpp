@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <future>
+
+#include "rtc/constantes_rtc.h"
 #include "support/rtc/lado_agente.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/negociacao.h"
@@ -95,6 +98,32 @@ TEST(ConexaoPar, MensagensChegamEmOrdemNosDoisSentidosForaDasThreadsDoGStreamer)
   EXPECT_FALSE(par.agente.sobreposicao);
   ASSERT_EQ(par.agente.threads.size(), 1u) << "every callback runs on the connection's own queue";
   EXPECT_NE(*par.agente.threads.begin(), std::this_thread::get_id());
+}
+
+// A peer that sends faster than the callbacks take its messages cannot grow the agent's memory
+// without end: past the connection's limit the connection is reported failed.
+TEST(ConexaoPar, EnxurradaAlemDoLimiteFazAConexaoFalhar) {
+  Par par;
+  ASSERT_TRUE(par.abrir());
+  std::promise<void> portao;
+  auto aberto = portao.get_future().share();
+  std::atomic<int> entregues{0};
+  par.agente.canal("c")->aoTexto([&](std::string_view) {
+    ++entregues;
+    aberto.wait();
+  });
+  const int enviadas = static_cast<int>(kFilaEntradaConexao) + 200;
+  for (int i = 0; i < enviadas; ++i) par.console.enviarTexto("c", "enxurrada " + std::to_string(i));
+  // The state is known at once; the callback that reports it waits behind the queued messages.
+  const auto limite = std::chrono::steady_clock::now() + 30s;
+  while (par.agente.pc->estado() != EstadoConexao::falhou && std::chrono::steady_clock::now() < limite) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(par.agente.pc->estado(), EstadoConexao::falhou);
+  portao.set_value();
+  EXPECT_TRUE(par.agente.aguardarEstado(EstadoConexao::falhou, 30s));
+  // The one in hand when the queue filled, and at most the limit behind it.
+  EXPECT_LE(entregues.load(), static_cast<int>(kFilaEntradaConexao) + 1);
 }
 
 TEST(ConexaoPar, MensagemDoTamanhoLimitePassaInteira) {
