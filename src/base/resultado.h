@@ -17,14 +17,23 @@ struct Falha {
 
 inline std::ostream& operator<<(std::ostream& os, const Falha& f) { return os << "Falha{" << f.texto << "}"; }
 
-// The result of an operation that returns nothing but may fail: empty means success.
-using Erro = std::optional<Falha>;
+// The result of an operation that returns nothing but may fail: empty means success. A caller that
+// drops one without looking must say so (std::ignore = ...), which the compiler checks.
+class [[nodiscard]] Erro : public std::optional<Falha> {
+ public:
+  using std::optional<Falha>::optional;
+  Erro(std::optional<Falha> f) : std::optional<Falha>(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+
+  friend bool operator==(const Erro& a, const Erro& b) {
+    return static_cast<const std::optional<Falha>&>(a) == static_cast<const std::optional<Falha>&>(b);
+  }
+};
 
 inline Erro falhou(std::string texto) { return Falha{std::move(texto)}; }
 
 // A value or the failure that prevented it.
 template <class T>
-class Resultado {
+class [[nodiscard]] Resultado {
  public:
   Resultado(T valor) : v_(std::move(valor)) {}  // NOLINT(google-explicit-constructor)
   Resultado(Falha f) : v_(std::move(f)) {}      // NOLINT(google-explicit-constructor)

@@ -1,5 +1,6 @@
 // Argument vectors of the Windows tools the agent runs, and the parameter text of an elevated
 // relaunch. Plain string work, built and tested on every platform; the Windows backend runs them.
+// Thread rules: pure functions, callable from any thread.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ inline constexpr std::string_view kNomeServicoWindows = "RadiruZizoAccess";
 // Drops inherited rights and leaves full control to Administrators and SYSTEM only.
 std::vector<std::string> comandoIcaclsSegredo(const std::string& arquivo);
 
-// icacls <folder> /grant *S-1-5-32-545:(OI)(CI)M
-// Users may modify the data folder, inherited by what is created in it.
+// icacls <folder> /grant *S-1-5-32-545:(OI)(CI)RX /grant *S-1-5-32-545:(WD,AD) /grant *S-1-3-0:(OI)(CI)(IO)F
+// Users may read everything in the data folder and create files and folders in it; each file they
+// create is theirs to change (CREATOR OWNER), but what SYSTEM writes there (status.json, the
+// installer log, update answers) they can read and never modify, replace or delete.
 std::vector<std::string> comandoIcaclsPastaDados(const std::string& pasta);
 
 // sc stop RadiruZizoAccess / sc start RadiruZizoAccess

@@ -1,4 +1,6 @@
 // The platform facilities the core uses, bundled for the process and for tests.
+// Thread rules: the bundle is built once, before other threads start, and never changes; each
+// facility states its own rules in its header.
 #pragma once
 
 #include <memory>

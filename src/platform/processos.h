@@ -1,4 +1,6 @@
 // Child processes: an argument vector run without a shell.
+// Thread rules: executar may be called from several threads at once (each call owns its child and
+// pipes) and blocks until the child ends or its time limit kills it: never from a network callback.
 #pragma once
 
 #include <chrono>

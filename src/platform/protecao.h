@@ -1,4 +1,6 @@
 // Access protection of files the agent keeps secrets in.
+// Thread rules: protegerSegredo may be called from any thread; it runs a tool (Windows) or changes
+// the file's owner and mode (Linux) and returns when done.
 #pragma once
 
 #include <filesystem>

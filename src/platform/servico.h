@@ -1,4 +1,5 @@
 // Control of the installed agent service (RadiruZizoAccess; radiruzizoaccess.service on Linux).
+// Thread rules: either call may come from any thread and blocks until the tool has ended.
 #pragma once
 
 #include "base/resultado.h"

@@ -1,6 +1,7 @@
 #include "signal/oferta.h"
 
 #include <thread>
+#include <tuple>
 
 #include "base/data_hora.h"
 #include "base/registro.h"
@@ -33,7 +34,8 @@ void IntakeOfertas::operator()(std::string_view payload) const {
   recusa.From = "a";
   recusa.Sid = m.Sid;
   recusa.TS = agoraMs();
-  if (auto selada = seal(chave, recusa)) publicar(*selada);
+  // A refusal that cannot go out is not worth a word: the console times out the same way.
+  if (auto selada = seal(chave, recusa)) std::ignore = publicar(*selada);
 }
 
 }  // namespace quorva

@@ -23,7 +23,7 @@ void instalarTratadores() {
 
 }  // namespace
 
-void ConexaoX11::FecharDisplay::operator()(Display* d) const { XCloseDisplay(d); }
+void ConexaoX11::fecharDisplay(Display* d) { XCloseDisplay(d); }
 
 void ConexaoX11::aoPerder(Display*, void* dados) { static_cast<ConexaoX11*>(dados)->perdida_.store(true); }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "base/posse.h"
+
 // Xlib's Display, declared here so that this header does not spread Xlib's macros (None, Bool,
 // True, Status) to whoever includes it.
 struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
@@ -33,12 +35,11 @@ class ConexaoX11 {
   ConexaoX11() = default;
   static void aoPerder(_XDisplay* d, void* dados);
 
-  struct FecharDisplay {
-    void operator()(_XDisplay* d) const;
-  };
+  // XCloseDisplay, out of line like the rest of Xlib.
+  static void fecharDisplay(_XDisplay* d);
 
   std::atomic<bool> perdida_{false};
-  std::unique_ptr<_XDisplay, FecharDisplay> display_;  // after perdida_: closing may still report a loss
+  PosseC<_XDisplay, fecharDisplay> display_;  // after perdida_: closing may still report a loss
 };
 
 }  // namespace quorva

@@ -2,17 +2,14 @@
 
 #include <X11/extensions/Xrandr.h>
 
-#include <memory>
 #include <utility>
+
+#include "base/posse.h"
 
 #include "platform/linux/conexao_x11.h"
 
 namespace quorva {
 namespace {
-
-struct LiberarMonitores {
-  void operator()(XRRMonitorInfo* m) const { XRRFreeMonitors(m); }
-};
 
 bool temMonitoresRandr(Display* d) {
   int evento = 0;
@@ -35,7 +32,7 @@ std::vector<Retangulo> TelasX11::monitores() {
   std::vector<Retangulo> telas;
   if (temMonitoresRandr(d)) {
     int n = 0;
-    const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> m(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
+    const PosseC<XRRMonitorInfo, XRRFreeMonitors> m(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
     for (int i = 0; m && i < n; ++i) {
       const XRRMonitorInfo& mi = m.get()[i];
       telas.push_back({mi.x, mi.y, std::int64_t{mi.x} + mi.width, std::int64_t{mi.y} + mi.height});

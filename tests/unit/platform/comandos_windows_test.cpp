@@ -12,7 +12,8 @@ TEST(ComandosWindows, Icacls) {
             (V{"icacls", R"(C:\Program Files\RadiruZizoAccess\config.json)", "/inheritance:r", "/grant:r",
                "*S-1-5-32-544:F", "/grant:r", "*S-1-5-18:F"}));
   EXPECT_EQ(comandoIcaclsPastaDados(R"(C:\ProgramData\RadiruZizoAccess)"),
-            (V{"icacls", R"(C:\ProgramData\RadiruZizoAccess)", "/grant", "*S-1-5-32-545:(OI)(CI)M"}));
+            (V{"icacls", R"(C:\ProgramData\RadiruZizoAccess)", "/grant", "*S-1-5-32-545:(OI)(CI)RX", "/grant",
+               "*S-1-5-32-545:(WD,AD)", "/grant", "*S-1-3-0:(OI)(CI)(IO)F"}));
 }
 
 TEST(ComandosWindows, Sc) {

@@ -23,10 +23,12 @@ using teste::PastaTemporaria;
 
 constexpr uid_t uidUsuario = 65534;  // nobody
 
-TEST(ArgumentosAbrirAosUsuarios, GrupoUsersComModificacaoHerdada) {
+// Users read everything and create their own files; what SYSTEM writes stays SYSTEM's.
+TEST(ArgumentosAbrirAosUsuarios, UsuariosLeemECriamSemAlterarOQueOSistemaGrava) {
   EXPECT_EQ(argumentosAbrirAosUsuarios(R"(C:\ProgramData\RadiruZizoAccess)"),
             (std::vector<std::string>{"icacls", R"(C:\ProgramData\RadiruZizoAccess)", "/grant",
-                                      "*S-1-5-32-545:(OI)(CI)M"}));
+                                      "*S-1-5-32-545:(OI)(CI)RX", "/grant", "*S-1-5-32-545:(WD,AD)", "/grant",
+                                      "*S-1-3-0:(OI)(CI)(IO)F"}));
 }
 
 class PastaCompartilhadaLinuxTeste : public ::testing::Test {

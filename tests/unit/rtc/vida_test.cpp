@@ -3,7 +3,9 @@
 // LeakSanitizer in the address-sanitizer build).
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
+#include <thread>
 
 #include "support/rtc/lado_agente.h"
 #include "rtc/gst_inicio.h"
@@ -117,8 +119,14 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
     }
     EXPECT_TRUE(pc.expired());
     EXPECT_TRUE(canal.expired());
-    // Everything this round made is gone.
-    EXPECT_EQ(vivos.agora(), (std::map<std::string, int>{}));
+    // Everything this round made is gone. A GStreamer streaming thread may drop its last reference
+    // to an element a moment after the pipeline stopped: that is no leak, so it is given a moment.
+    auto restantes = vivos.agora();
+    for (int espera = 0; !restantes.empty() && espera < 100; ++espera) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      restantes = vivos.agora();
+    }
+    EXPECT_EQ(restantes, (std::map<std::string, int>{}));
   }
   EXPECT_EQ(trilha.conexoes(), 0u);
 }

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "base/posse.h"
 #include "platform/linux/conexao_x11.h"
 #include "support/xvfb.h"
 
@@ -33,16 +34,14 @@ TEST_F(TelasX11, UmMonitorDoTamanhoDaTela) {
   EXPECT_EQ(telas.monitores(), (std::vector<Retangulo>{{0, 0, 1280, 800}}));
 }
 
-struct LiberarMonitores {
-  void operator()(XRRMonitorInfo* m) const { XRRFreeMonitors(m); }
-};
+using Monitores = PosseC<XRRMonitorInfo, XRRFreeMonitors>;
 
 // A second monitor defined by a client lives as long as that client's connection.
 TEST_F(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
   auto cliente = ConexaoX11::abrir(display());
   ASSERT_TRUE(cliente);
   Display* d = cliente->display();
-  const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> novo(XRRAllocateMonitor(d, 0));
+  const Monitores novo(XRRAllocateMonitor(d, 0));
   ASSERT_TRUE(novo);
   novo->name = XInternAtom(d, "DIREITA", False);
   novo->x = 640;
@@ -55,7 +54,7 @@ TEST_F(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
   XSync(d, False);
 
   int n = 0;
-  const std::unique_ptr<XRRMonitorInfo, LiberarMonitores> vistos(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
+  const Monitores vistos(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
   std::vector<Retangulo> ordemDoServidor;
   for (int i = 0; i < n; ++i) {
     const auto& m = vistos.get()[i];
