@@ -3,7 +3,6 @@
 // LeakSanitizer in the address-sanitizer build).
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <thread>
 
