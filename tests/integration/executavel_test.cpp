@@ -4,6 +4,7 @@
 #include "platform/linux/processos_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
+#include "support/vazamento.h"
 
 namespace quorva {
 namespace {
@@ -59,6 +60,39 @@ TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
   EXPECT_EQ(r->codigo, 1);
   const std::string log = teste::lerArquivo(pasta / "agent.log");
   EXPECT_NE(log.find(" config: "), std::string::npos) << log;
+}
+
+// A config.json cut inside the key and an implantacao.json with a bad byte in the default password:
+// the agent refuses to start, and neither its log nor its output holds a piece of the secret.
+TEST_F(Executavel, ArquivoMalFormadoNaoPoeOSegredoNoLog) {
+  const std::string chave = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+  const std::string senha = "Kx7-Qw9#Zp4!mV";
+  struct Caso {
+    std::string arquivo, conteudo, segredo, linha;
+  };
+  for (const auto& c : {
+           Caso{"config.json", "{\n  \"id\": \"0123456789abcdef\",\n  \"key\": \"" + chave.substr(0, 30), chave,
+                " config: config.json inválido: erro de sintaxe na linha 3, coluna "},
+           Caso{"implantacao.json", "{\"senha_padrao\": \"" + senha.substr(0, 7) + "\x01" + senha.substr(7) + "\"}",
+                senha, " implantação: implantacao.json inválido: erro de sintaxe na linha 1, coluna "},
+       }) {
+    teste::PastaTemporaria pastaAgente;
+    const auto copia = pastaAgente / "quorva-agent";
+    std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+    teste::escreverArquivo(pastaAgente / c.arquivo, c.conteudo);
+    std::filesystem::permissions(pastaAgente / c.arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    PedidoProcesso p;
+    p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(),
+              "ProgramData=" + pasta.caminho().string(), copia.string(), "run"};
+    p.limite = 60s;
+    auto r = ProcessosLinux{}.executar(p);
+    ASSERT_TRUE(r.ok()) << r;
+    EXPECT_EQ(r->codigo, 1) << c.arquivo;
+    const std::string log = teste::lerArquivo(pastaAgente / "agent.log");
+    EXPECT_NE(log.find(c.linha), std::string::npos) << log;
+    EXPECT_EQ(teste::trechoVazado(log, c.segredo), std::nullopt) << log;
+    EXPECT_EQ(teste::trechoVazado(r->saida, c.segredo), std::nullopt) << r->saida;
+  }
 }
 
 }  // namespace
