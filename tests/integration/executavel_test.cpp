@@ -1,6 +1,8 @@
 // The real executable, started as a user would start it.
 #include <gtest/gtest.h>
 
+#include "core/config.h"
+#include "core/senha.h"
 #include "platform/linux/processos_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
@@ -60,6 +62,27 @@ TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
   EXPECT_EQ(r->codigo, 1);
   const std::string log = teste::lerArquivo(pasta / "agent.log");
   EXPECT_NE(log.find(" config: "), std::string::npos) << log;
+}
+
+// The elevated copy as pkexec starts it: "senha -" with the new password on standard input.
+TEST_F(Executavel, SenhaDaEntradaPadraoTrocaASenha) {
+  const auto copia = pasta / "quorva-agent";
+  std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+  teste::escreverArquivo(pasta / "config.json",
+                         serializarConfig({"0123456789abcdef", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", "PC1", ""}));
+  PedidoProcesso p;
+  p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
+            copia.string(), "senha", "-"};
+  p.entrada = "Segredo-Novo-77\n";
+  p.limite = 60s;
+  auto r = ProcessosLinux{}.executar(p);
+  ASSERT_TRUE(r.ok()) << r;
+  EXPECT_EQ(r->codigo, 0);
+  // The service restart fails here (no such unit); its outcome is not the command's business.
+  EXPECT_EQ(r->saida, "RadiruZizo Access\nSenha de acesso alterada.\n");
+  auto lida = loadConfig(pasta.caminho());
+  ASSERT_TRUE(lida.ok()) << lida;
+  EXPECT_EQ(lida->PW, hashPW("0123456789abcdef", "Segredo-Novo-77"));
 }
 
 // A config.json cut inside the key and an implantacao.json with a bad byte in the default password:

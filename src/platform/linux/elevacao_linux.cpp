@@ -5,12 +5,14 @@
 
 namespace quorva {
 
-Erro ElevacaoLinux::relancarComoAdmin(const std::vector<std::string>& argumentos) {
+Erro ElevacaoLinux::relancarComoAdmin(const std::vector<std::string>& argumentos,
+                                      const std::optional<std::string>& entrada) {
   const auto exe = sistema_.caminhoExecutavel();
   if (exe.empty()) return falhou("não consegui descobrir o caminho deste programa");
   PedidoProcesso pedido;
   pedido.argv = {"pkexec", exe.string()};
   pedido.argv.insert(pedido.argv.end(), argumentos.begin(), argumentos.end());
+  pedido.entrada = entrada;
   auto r = processos_.executar(pedido);
   if (!r) return falhou("pkexec não está disponível (" + r.falha().texto + ")");
   if (r->codigo == 126) return falhou(comSaidaDaFerramenta("autorização negada ou cancelada no pkexec", r->saida));
