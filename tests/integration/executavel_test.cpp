@@ -1,11 +1,14 @@
 // The real executable, started as a user would start it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/config.h"
 #include "core/senha.h"
 #include "platform/linux/processos_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
+#include "support/sanitizadores_filho.h"
 #include "support/vazamento.h"
 
 namespace quorva {
@@ -15,16 +18,28 @@ using namespace std::chrono_literals;
 
 class Executavel : public ::testing::Test {
  protected:
-  // Without a display, with its logs inside the test folder.
-  SaidaProcesso rodar(std::vector<std::string> args) {
+  // Without a display (children get none unless asked), with its logs inside the test folder.
+  SaidaProcesso rodar(const std::filesystem::path& exe, std::vector<std::string> args,
+                      std::optional<std::string> entrada = std::nullopt) {
     PedidoProcesso p;
-    p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
-              QUORVA_AGENT_EXE};
+    p.argv = {exe.string()};
     p.argv.insert(p.argv.end(), args.begin(), args.end());
+    p.ambiente = teste::ambienteSanitizadores();
+    p.ambiente.push_back("TMPDIR=" + pasta.caminho().string());
+    p.ambiente.push_back("ProgramData=" + pasta.caminho().string());
+    p.entrada = std::move(entrada);
     p.limite = 60s;
     auto r = ProcessosLinux{}.executar(p);
     EXPECT_TRUE(r.ok()) << r;
     return r.ok() ? *r : SaidaProcesso{};
+  }
+  SaidaProcesso rodar(std::vector<std::string> args) { return rodar(QUORVA_AGENT_EXE, std::move(args)); }
+
+  // A copy of the program in pastaPrograma, so that the files it keeps beside itself land there.
+  static std::filesystem::path copiarPrograma(const teste::PastaTemporaria& pastaPrograma) {
+    const auto copia = pastaPrograma / "quorva-agent";
+    std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+    return copia;
   }
 
   std::string logTemporario() { return teste::lerArquivo(pasta / "RadiruZizoAccess-instalador.log"); }
@@ -51,35 +66,21 @@ TEST_F(Executavel, PapelAusenteSaiComErro) {
 
 TEST_F(Executavel, AgenteSemConfigTerminaComCodigoUm) {
   // A copy beside which there is no config.json: the agent log lands in the test folder.
-  const auto copia = pasta / "quorva-agent";
-  std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
-  PedidoProcesso p;
-  p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
-            copia.string(), "run"};
-  p.limite = 60s;
-  auto r = ProcessosLinux{}.executar(p);
-  ASSERT_TRUE(r.ok()) << r;
-  EXPECT_EQ(r->codigo, 1);
+  const auto r = rodar(copiarPrograma(pasta), {"run"});
+  EXPECT_EQ(r.codigo, 1);
   const std::string log = teste::lerArquivo(pasta / "agent.log");
   EXPECT_NE(log.find(" config: "), std::string::npos) << log;
 }
 
 // The elevated copy as pkexec starts it: "senha -" with the new password on standard input.
 TEST_F(Executavel, SenhaDaEntradaPadraoTrocaASenha) {
-  const auto copia = pasta / "quorva-agent";
-  std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+  const auto copia = copiarPrograma(pasta);
   teste::escreverArquivo(pasta / "config.json",
                          serializarConfig({"0123456789abcdef", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", "PC1", ""}));
-  PedidoProcesso p;
-  p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(), "ProgramData=" + pasta.caminho().string(),
-            copia.string(), "senha", "-"};
-  p.entrada = "Segredo-Novo-77\n";
-  p.limite = 60s;
-  auto r = ProcessosLinux{}.executar(p);
-  ASSERT_TRUE(r.ok()) << r;
-  EXPECT_EQ(r->codigo, 0);
+  const auto r = rodar(copia, {"senha", "-"}, "Segredo-Novo-77\n");
+  EXPECT_EQ(r.codigo, 0);
   // The service restart fails here (no such unit); its outcome is not the command's business.
-  EXPECT_EQ(r->saida, "RadiruZizo Access\nSenha de acesso alterada.\n");
+  EXPECT_EQ(r.saida, "RadiruZizo Access\nSenha de acesso alterada.\n");
   auto lida = loadConfig(pasta.caminho());
   ASSERT_TRUE(lida.ok()) << lida;
   EXPECT_EQ(lida->PW, hashPW("0123456789abcdef", "Segredo-Novo-77"));
@@ -100,21 +101,16 @@ TEST_F(Executavel, ArquivoMalFormadoNaoPoeOSegredoNoLog) {
                 senha, " implantação: implantacao.json inválido: erro de sintaxe na linha 1, coluna "},
        }) {
     teste::PastaTemporaria pastaAgente;
-    const auto copia = pastaAgente / "quorva-agent";
-    std::filesystem::copy_file(QUORVA_AGENT_EXE, copia);
+    const auto copia = copiarPrograma(pastaAgente);
     teste::escreverArquivo(pastaAgente / c.arquivo, c.conteudo);
-    std::filesystem::permissions(pastaAgente / c.arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    PedidoProcesso p;
-    p.argv = {"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(),
-              "ProgramData=" + pasta.caminho().string(), copia.string(), "run"};
-    p.limite = 60s;
-    auto r = ProcessosLinux{}.executar(p);
-    ASSERT_TRUE(r.ok()) << r;
-    EXPECT_EQ(r->codigo, 1) << c.arquivo;
+    std::filesystem::permissions(pastaAgente / c.arquivo,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto r = rodar(copia, {"run"});
+    EXPECT_EQ(r.codigo, 1) << c.arquivo;
     const std::string log = teste::lerArquivo(pastaAgente / "agent.log");
     EXPECT_NE(log.find(c.linha), std::string::npos) << log;
     EXPECT_EQ(teste::trechoVazado(log, c.segredo), std::nullopt) << log;
-    EXPECT_EQ(teste::trechoVazado(r->saida, c.segredo), std::nullopt) << r->saida;
+    EXPECT_EQ(teste::trechoVazado(r.saida, c.segredo), std::nullopt) << r.saida;
   }
 }
 

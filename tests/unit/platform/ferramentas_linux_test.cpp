@@ -58,6 +58,7 @@ TEST(ServicoLinux, FalhasTrazemASaidaDaFerramenta) {
 TEST(ElevacaoLinux, PkexecComOMesmoProgramaArgumentosEEntradaSemLimite) {
   teste::SistemaFalso sistema;
   sistema.exe = "/opt/RadiruZizoAccess/quorva-agent";
+  sistema.env = {{"DISPLAY", ":0"}, {"XAUTHORITY", "/run/user/1000/xauth"}, {"SEGREDO", "nao-passa"}};
   ProcessosRoteirizados processos;
   ElevacaoLinux elevacao(sistema, processos);
   EXPECT_EQ(elevacao.relancarComoAdmin({"senha", "a b \"c\""}, std::nullopt), Erro{});
@@ -70,6 +71,8 @@ TEST(ElevacaoLinux, PkexecComOMesmoProgramaArgumentosEEntradaSemLimite) {
   EXPECT_EQ(processos.pedidos[1].argv,
             (std::vector<std::string>{"pkexec", "/opt/RadiruZizoAccess/quorva-agent", "senha", "-"}));
   EXPECT_EQ(processos.pedidos[1].entrada, "segredo\n");
+  // The display, for a polkit action that allows one; nothing else of ours.
+  EXPECT_EQ(processos.pedidos[0].ambiente, (std::vector<std::string>{"DISPLAY=:0", "XAUTHORITY=/run/user/1000/xauth"}));
 }
 
 TEST(ElevacaoLinux, RecusaSemAgenteEPkexecAusente) {
