@@ -1,7 +1,7 @@
 // What a child process starts with on Linux: a minimal environment and a program found through a
 // fixed PATH, never through ours. The agent runs as root; an inherited PATH or variable (a secret, a
 // library path, a locale file path) must not decide what runs or what it reads.
-// Both functions may be called from any thread; they read the environment, which nothing in the
+// Every function here may be called from any thread; they read the environment, which nothing in the
 // agent changes after start-up.
 #pragma once
 
