@@ -1,6 +1,7 @@
 #include "core/comando_senha.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "core/config.h"
@@ -11,9 +12,15 @@
 
 namespace quorva {
 
-void setPassword(Plataforma& plataforma, std::string_view nova, const std::vector<std::string>& argumentos) {
+std::string lerSenhaDaEntrada(std::istream& entrada) {
+  std::string senha((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  if (!senha.empty() && senha.back() == '\n') senha.pop_back();
+  return senha;
+}
+
+void setPassword(Plataforma& plataforma, std::string_view nova) {
   if (!plataforma.sistema.elevado()) {
-    relaunchAsAdmin(plataforma, argumentos);
+    relaunchAsAdmin(plataforma, {"senha", std::string(kSenhaNaEntrada)}, std::string(nova) + "\n");
     return;
   }
   const auto pasta = exeDir(plataforma.sistema);

@@ -41,7 +41,7 @@ Resultado<Config> loadConfig(const std::filesystem::path& pasta) {
   try {
     doc = nlohmann::json::parse(texto);
   } catch (const nlohmann::json::exception& e) {
-    return Falha{"config.json inválido: " + textoErroJson(e)};
+    return Falha{"config.json inválido: " + descreverErroJson(e)};
   }
   if (!doc.is_object()) return Falha{"config.json inválido: o conteúdo não é um objeto JSON"};
 

@@ -1,4 +1,4 @@
-// Error texts of the JSON library, as people should read them.
+// How a failed JSON read is described to logs, message boxes, replies and errors.
 #pragma once
 
 #include <exception>
@@ -6,7 +6,11 @@
 
 namespace quorva {
 
-// The library's message without its "[json.exception.parse_error.101] " tag.
-std::string textoErroJson(const std::exception& e);
+// Where and what went wrong, in this program's words: "erro de sintaxe na linha 3, coluna 20
+// (byte 48): texto sem aspas de fechamento". The library's own message quotes the input around
+// the fault ("last read: ..."), and that input may be a key or a password, so not one character of
+// it is ever copied: the kind comes from a fixed list and the position is numbers only. Any other
+// exception gets a fixed text for the same reason.
+std::string descreverErroJson(const std::exception& e);
 
 }  // namespace quorva

@@ -126,7 +126,7 @@ Resultado<Implantacao> carregarImplantacao(const std::filesystem::path& pasta) {
   try {
     doc = json::parse(**lido);
   } catch (const json::exception& e) {
-    return Falha{"implantacao.json inválido: " + textoErroJson(e)};
+    return Falha{"implantacao.json inválido: " + descreverErroJson(e)};
   }
   if (!doc.is_object()) return Falha{"implantacao.json inválido: o conteúdo não é um objeto JSON"};
   if (Erro e = aplicar(doc, impl)) return *e;

@@ -1,6 +1,7 @@
 #include "core/programa.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string_view>
 
 #include "core/comando_senha.h"
@@ -26,7 +27,7 @@ int papelSenha(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::
     msgBox(plataforma, kTituloPrograma, "Uso: quorva-agent.exe senha NOVASENHA");
     return 0;
   }
-  setPassword(plataforma, argv[2], {argv.begin() + 1, argv.end()});
+  setPassword(plataforma, argv[2] == kSenhaNaEntrada ? lerSenhaDaEntrada(std::cin) : argv[2]);
   return 0;
 }
 

@@ -35,7 +35,8 @@ struct TabelaPapeis {
 // refused system or a role that ended normally, the role's own code otherwise.
 int executarPrograma(Plataforma& plataforma, const TabelaPapeis& tabela, const std::vector<std::string>& argv);
 
-// "senha": sets the access password, or shows the usage.
+// "senha": sets the access password, or shows the usage. "senha -" takes the new password from
+// standard input.
 int papelSenha(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::string>& argv);
 
 }  // namespace quorva

@@ -1,4 +1,4 @@
-// Child processes: an argument vector run without a shell.
+// Child processes: an argument vector run without a shell, in a minimal environment.
 // Thread rules: executar may be called from several threads at once (each call owns its child and
 // pipes) and blocks until the child ends or its time limit kills it: never from a network callback.
 #pragma once
@@ -13,8 +13,14 @@
 namespace quorva {
 
 struct PedidoProcesso {
-  // argv[0] is the program; a name without a slash is looked up in PATH.
+  // argv[0] is the program; a name without a slash is looked up in the child's fixed PATH, never in
+  // this process's.
   std::vector<std::string> argv;
+  // The child inherits nothing of this process's environment. It gets the backend's minimum (on
+  // Linux a fixed PATH of system folders and this process's locale) and these NAME=VALUE entries,
+  // which replace a minimum one of the same name: each caller names what its child needs (a
+  // display, say), so no secret of ours reaches a child by accident.
+  std::vector<std::string> ambiente;
   // Text written to the child's standard input, which is then closed; without it the child
   // reads from /dev/null (or NUL).
   std::optional<std::string> entrada;

@@ -17,6 +17,7 @@
 #include "base/base64.h"
 #include "base/hex.h"
 #include "base/posse.h"
+#include "core/erro_json.h"
 
 namespace quorva {
 namespace {
@@ -111,9 +112,8 @@ class LeitorMsg {
     if (profundidade_ == 1) campo_ = campoDe(k);
     return true;
   }
-  bool parse_error(std::size_t posicao, const std::string&, const nlohmann::detail::exception&) {
-    // The library's own message quotes the last token, which may be a megabyte long.
-    erro_ = "json: erro de sintaxe no byte " + std::to_string(posicao);
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    erro_ = "json: " + descreverErroJson(e);
     return false;
   }
 
@@ -179,7 +179,7 @@ Resultado<Msg> lerJson(std::string_view texto) {
   try {
     ok = nlohmann::json::sax_parse(texto.begin(), texto.end(), &leitor);
   } catch (const std::exception& e) {
-    return Falha{std::string("json: ") + e.what()};
+    return Falha{"json: " + descreverErroJson(e)};
   }
   if (!ok) return Falha{leitor.erro().empty() ? std::string("json: documento inválido") : leitor.erro()};
   return m;

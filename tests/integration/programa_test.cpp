@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 
+#include "core/config.h"
 #include "core/log_instalador.h"
+#include "core/senha.h"
+#include "platform/linux/elevacao_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
+#include "support/vazamento.h"
 
 namespace quorva {
 namespace {
@@ -34,10 +40,44 @@ TEST_F(Programa, SenhaSozinhaMostraSoOUso) {
 }
 
 TEST_F(Programa, SenhaComNovaSenhaVaiParaSetPassword) {
-  falsa.sistema.admin = false;  // setPassword then relaunches elevated with the same arguments
+  falsa.sistema.admin = false;  // setPassword then relaunches elevated, arguments after the password dropped
   EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "senha", "Nova-Senha1", "x"}), 0);
-  ASSERT_EQ(falsa.elevacao.pedidos.size(), 1u);
-  EXPECT_EQ(falsa.elevacao.pedidos[0], (std::vector<std::string>{"senha", "Nova-Senha1", "x"}));
+  EXPECT_EQ(falsa.elevacao.pedidos, (std::vector<teste::ElevacaoFalsa::Pedido>{{{"senha", "-"}, "Nova-Senha1\n"}}));
+}
+
+// Any user can read a process's arguments: the elevated copy gets the new password on its standard
+// input, through the real pkexec relaunch.
+TEST_F(Programa, SenhaSemElevacaoVaiPelaEntradaPadraoDoPkexec) {
+  falsa.sistema.admin = false;
+  ElevacaoLinux pkexec(falsa.sistema, falsa.processos);
+  Plataforma comPkexec{falsa.sistema, falsa.processos, falsa.protecao, falsa.servico, pkexec,
+                       falsa.caixa,   falsa.pastaCompartilhada, falsa.carga, falsa.telas};
+  const std::string senha = "Segredo-Novo-77";
+  EXPECT_EQ(executarPrograma(comPkexec, tabelaPapeis(), {"quorva-agent", "senha", senha}), 0);
+  ASSERT_EQ(falsa.processos.chamadas.size(), 1u);
+  const PedidoProcesso& pedido = falsa.processos.chamadas[0];
+  EXPECT_EQ(pedido.argv, (std::vector<std::string>{"pkexec", falsa.sistema.exe.string(), "senha", "-"}));
+  for (const auto& argumento : pedido.argv) EXPECT_EQ(teste::trechoVazado(argumento, senha), std::nullopt) << argumento;
+  EXPECT_EQ(pedido.entrada, senha + "\n");
+  EXPECT_EQ(teste::trechoVazado(log(), senha), std::nullopt) << log();
+}
+
+// The elevated copy's side: "senha -" reads the new password from standard input and sets it.
+TEST_F(Programa, SenhaDaEntradaPadraoTrocaASenha) {
+  const auto programa = falsa.sistema.exe.parent_path();
+  const Config config{"0123456789abcdef", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", "PC1", ""};
+  ASSERT_EQ(gravarConfig(programa, config, falsa.protecao), Erro{});
+  std::istringstream entrada("Segredo-Novo-77\n");
+  std::streambuf* const anterior = std::cin.rdbuf(entrada.rdbuf());
+  const int codigo = executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent", "senha", "-"});
+  std::cin.rdbuf(anterior);
+  EXPECT_EQ(codigo, 0);
+  auto lida = loadConfig(programa);
+  ASSERT_TRUE(lida.ok()) << lida;
+  EXPECT_EQ(lida->PW, hashPW(config.ID, "Segredo-Novo-77"));
+  EXPECT_EQ(falsa.caixa.mostradas,
+            (std::vector<std::pair<std::string, std::string>>{{"RadiruZizo Access", "Senha de acesso alterada."}}));
+  EXPECT_TRUE(falsa.elevacao.pedidos.empty());
 }
 
 TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {

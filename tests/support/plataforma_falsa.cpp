@@ -13,8 +13,14 @@ std::optional<std::string> SistemaFalso::ambiente(const std::string& nome) {
 
 Resultado<SaidaProcesso> ProcessosFalsos::executar(const PedidoProcesso& p) {
   std::lock_guard lk(mu);
-  chamadas.push_back(p.argv);
+  chamadas.push_back(p);
   return resposta;
+}
+
+std::ostream& operator<<(std::ostream& os, const ElevacaoFalsa::Pedido& p) {
+  os << "{argumentos:";
+  for (const auto& a : p.argumentos) os << " [" << a << "]";
+  return os << ", entrada: " << (p.entrada ? "[" + *p.entrada + "]" : std::string("nenhuma")) << "}";
 }
 
 Resultado<TemposCpu> CargaFalsa::temposCpu() {

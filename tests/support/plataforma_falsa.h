@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +34,7 @@ struct SistemaFalso : Sistema {
 
 struct ProcessosFalsos : Processos {
   std::mutex mu;
-  std::vector<std::vector<std::string>> chamadas;
+  std::vector<PedidoProcesso> chamadas;
   SaidaProcesso resposta{0, "", false};
   Resultado<SaidaProcesso> executar(const PedidoProcesso& p) override;
 };
@@ -58,10 +60,17 @@ struct ServicoFalso : ControleServico {
 };
 
 struct ElevacaoFalsa : Elevacao {
-  std::vector<std::vector<std::string>> pedidos;
+  struct Pedido {
+    std::vector<std::string> argumentos;
+    std::optional<std::string> entrada;
+    bool operator==(const Pedido&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Pedido& p);
+  };
+  std::vector<Pedido> pedidos;
   Erro falha;
-  Erro relancarComoAdmin(const std::vector<std::string>& argumentos) override {
-    pedidos.push_back(argumentos);
+  Erro relancarComoAdmin(const std::vector<std::string>& argumentos,
+                         const std::optional<std::string>& entrada) override {
+    pedidos.push_back({argumentos, entrada});
     return falha;
   }
 };

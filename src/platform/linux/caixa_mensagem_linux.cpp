@@ -1,5 +1,6 @@
 #include "platform/linux/caixa_mensagem_linux.h"
 
+#include "platform/linux/ambiente_filho.h"
 #include "platform/linux/erro_padrao.h"
 
 namespace quorva {
@@ -16,6 +17,8 @@ void CaixaMensagemLinux::mostrar(const std::string& titulo, const std::string& t
   if (!argv.empty()) {
     PedidoProcesso pedido;
     pedido.argv = std::move(argv);
+    // The X cookie is in XAUTHORITY, or in ~/.Xauthority when that is unset, so HOME goes too.
+    pedido.ambiente = repassarDoAmbiente(sistema_, {"DISPLAY", "XAUTHORITY", "HOME"});
     auto r = processos_.executar(pedido);
     if (r && r->codigo == 0) return;
   }

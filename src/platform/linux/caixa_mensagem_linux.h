@@ -8,9 +8,10 @@
 namespace quorva {
 
 // The dialog is a child process, so any thread can show one without owning a GTK main loop.
-// The display is the one DISPLAY names in the environment Sistema reports. Without a display, when
-// zenity can't run, or when the box was not confirmed with OK (closed otherwise, display gone),
-// the title and text go to standard error instead, so the message is never lost.
+// The display is the one DISPLAY names in the environment Sistema reports; the dialog gets DISPLAY,
+// XAUTHORITY and HOME from there and nothing else of ours. Without a display, when zenity can't
+// run, or when the box was not confirmed with OK (closed otherwise, display gone), the title and
+// text go to standard error instead, so the message is never lost.
 class CaixaMensagemLinux final : public CaixaMensagem {
  public:
   CaixaMensagemLinux(Sistema& sistema, Processos& processos) : sistema_(sistema), processos_(processos) {}

@@ -265,7 +265,7 @@ void instalarCapturaDeFalhas(RelatoFalha relato) {
     for (auto& a : p->argumentosAviso) p->argvAviso.push_back(a.data());
     p->argvAviso.push_back(nullptr);
     p->ambienteAviso.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
-    for (const char* nome : {"DISPLAY", "XAUTHORITY", "LANG", "LC_ALL"}) {
+    for (const char* nome : {"DISPLAY", "XAUTHORITY", "HOME", "LANG", "LC_ALL"}) {
       if (const char* v = std::getenv(nome)) p->ambienteAviso.push_back(std::string(nome) + "=" + v);
     }
     for (auto& e : p->ambienteAviso) p->envpAviso.push_back(e.data());

@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "platform/linux/descritor.h"
 #include "base/erro_sistema.h"
+#include "platform/linux/ambiente_filho.h"
+#include "platform/linux/descritor.h"
 
 namespace quorva {
 namespace {
@@ -91,6 +94,15 @@ class SemSigpipe {
   bool jaPendente_ = false;
 };
 
+// The null-terminated pointer array exec wants; the strings must outlive it.
+std::vector<char*> vetorC(const std::vector<std::string>& textos) {
+  std::vector<char*> v;
+  v.reserve(textos.size() + 1);
+  for (const auto& t : textos) v.push_back(const_cast<char*>(t.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
+
 int codigoDeSaida(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -124,6 +136,10 @@ bool lerDisponivel(int fd, std::string& saida) {
 Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) {
   if (pedido.argv.empty() || pedido.argv[0].empty()) return Falha{"nenhum programa para executar"};
   const std::string& programa = pedido.argv[0];
+  const auto arquivo = localizarPrograma(programa);
+  if (!arquivo) return Falha{"não consegui executar " + programa + ": " + arquivo.falha().texto};
+  const auto ambiente = ambienteDoFilho(pedido.ambiente);
+  if (!ambiente) return ambiente.falha();
 
   auto saida = abrirCano();
   if (!saida) return saida.falha();
@@ -162,14 +178,12 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
   }
   ::posix_spawnattr_setflags(atributos.get(), flags);
 
-  std::vector<char*> argv;
-  argv.reserve(pedido.argv.size() + 1);
-  for (const auto& a : pedido.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  const auto argv = vetorC(pedido.argv);
+  const auto envp = vetorC(*ambiente);
 
   pid_t pid = -1;
-  // posix_spawnp reports a failed exec (missing program, no permission) as its result.
-  const int r = ::posix_spawnp(&pid, programa.c_str(), acoes.get(), atributos.get(), argv.data(), environ);
+  // posix_spawn reports a failed exec (no permission, bad format) as its result.
+  const int r = ::posix_spawn(&pid, arquivo->c_str(), acoes.get(), atributos.get(), argv.data(), envp.data());
   if (r != 0) return falhaErrno("não consegui executar " + programa, r);
   const auto inicio = Relogio::now();
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <sstream>
 
 #include "core/config.h"
 #include "core/senha.h"
@@ -54,13 +55,14 @@ class SetPassword : public ::testing::Test {
   std::filesystem::path programa = falsa.sistema.exe.parent_path();
   Config config{"0123456789abcdef", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", "PC1", ""};
   std::string textoAntes;
-  const std::vector<std::string> args{"senha", "senha-nova-22"};
 };
 
-TEST_F(SetPassword, SemElevacaoRelancaComOsMesmosArgumentos) {
+// The password travels on the elevated copy's standard input, never in its arguments.
+TEST_F(SetPassword, SemElevacaoRelancaComASenhaNaEntradaPadrao) {
   falsa.sistema.admin = false;
-  setPassword(falsa.plataforma, "senha-nova-22", args);
-  EXPECT_EQ(falsa.elevacao.pedidos, std::vector<std::vector<std::string>>{args});
+  setPassword(falsa.plataforma, "senha-nova-22");
+  EXPECT_EQ(falsa.elevacao.pedidos,
+            (std::vector<teste::ElevacaoFalsa::Pedido>{{{"senha", "-"}, "senha-nova-22\n"}}));
   EXPECT_TRUE(falsa.caixa.mostradas.empty());
   EXPECT_TRUE(falsa.servico.passos.empty());
   EXPECT_EQ(teste::lerArquivo(programa / "config.json"), textoAntes);
@@ -68,7 +70,7 @@ TEST_F(SetPassword, SemElevacaoRelancaComOsMesmosArgumentos) {
 
 TEST_F(SetPassword, SemInstalacao) {
   std::filesystem::remove(programa / "config.json");
-  setPassword(falsa.plataforma, "senha-nova-22", args);
+  setPassword(falsa.plataforma, "senha-nova-22");
   EXPECT_EQ(falsa.caixa.mostradas, (Caixas{{"RadiruZizo Access", "Não encontrei a instalação."}}));
   EXPECT_TRUE(falsa.servico.passos.empty());
   EXPECT_TRUE(falsa.elevacao.pedidos.empty());
@@ -76,7 +78,7 @@ TEST_F(SetPassword, SemInstalacao) {
 }
 
 TEST_F(SetPassword, SenhaRecusadaPelasRegras) {
-  setPassword(falsa.plataforma, "curta12", args);
+  setPassword(falsa.plataforma, "curta12");
   EXPECT_EQ(falsa.caixa.mostradas,
             (Caixas{{"RadiruZizo Access", "Senha não alterada: a senha precisa ter pelo menos 8 caracteres"}}));
   EXPECT_TRUE(falsa.servico.passos.empty());
@@ -87,7 +89,7 @@ TEST_F(SetPassword, FalhaAoGravarNaoMexeNoServico) {
   {
     LimiteDeArquivo limite(16);
     ASSERT_TRUE(limite.ok());
-    setPassword(falsa.plataforma, "senha-nova-22", args);
+    setPassword(falsa.plataforma, "senha-nova-22");
   }
   EXPECT_EQ(falsa.caixa.mostradas,
             (Caixas{{"RadiruZizo Access",
@@ -101,7 +103,7 @@ TEST_F(SetPassword, FalhaAoGravarNaoMexeNoServico) {
 
 TEST_F(SetPassword, SucessoGravaReiniciaOServicoEAvisa) {
   const auto inicio = std::chrono::steady_clock::now();
-  setPassword(falsa.plataforma, "senha-nova-22", args);
+  setPassword(falsa.plataforma, "senha-nova-22");
   const auto decorrido = std::chrono::steady_clock::now() - inicio;
   Config esperado = config;
   esperado.PW = hashPW(config.ID, "senha-nova-22");
@@ -111,6 +113,17 @@ TEST_F(SetPassword, SucessoGravaReiniciaOServicoEAvisa) {
   // The service gets two seconds between stop and start.
   EXPECT_GE(decorrido, std::chrono::seconds(2));
   EXPECT_EQ(falsa.caixa.mostradas, (Caixas{{"RadiruZizo Access", "Senha de acesso alterada."}}));
+}
+
+TEST(LerSenhaDaEntrada, TiraSoUmaQuebraDeLinhaFinal) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"senha-nova-22\n", "senha-nova-22"}, {"senha-nova-22", "senha-nova-22"}, {"senha-nova-22\n\n", "senha-nova-22\n"},
+      {"com espaço \r\n", "com espaço \r"},  {"", ""},
+  };
+  for (const auto& [entrada, senha] : casos) {
+    std::istringstream fluxo(entrada);
+    EXPECT_EQ(lerSenhaDaEntrada(fluxo), senha) << entrada;
+  }
 }
 
 }  // namespace

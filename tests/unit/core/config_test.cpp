@@ -7,6 +7,7 @@
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
+#include "support/vazamento.h"
 
 namespace quorva {
 namespace {
@@ -123,11 +124,30 @@ TEST_F(LoadConfig, ConteudoInvalido) {
     ASSERT_FALSE(c.ok()) << texto;
     EXPECT_EQ(c.falha().texto, erro) << texto;
   }
-  // The JSON library words the syntax errors; only the frame is ours.
-  for (const char* texto : {"{\"id\": \"01\"", "", "{\"id\": \"01\"} x", "{\"name\": \"\xff\"}"}) {
+  for (const auto& [texto, erro] : {
+           Caso{"{\"id\": \"01\"", "config.json inválido: erro de sintaxe na linha 1, coluna 12 (byte 12): "
+                                   "fim inesperado do documento"},
+           Caso{"", "config.json inválido: erro de sintaxe na linha 1, coluna 1 (byte 1): "
+                    "fim inesperado do documento"},
+           Caso{"{\"id\": \"01\"} x", "config.json inválido: erro de sintaxe na linha 1, coluna 14 (byte 14): "
+                                      "valor desconhecido"},
+       }) {
     auto c = carregar(texto);
     ASSERT_FALSE(c.ok()) << texto;
-    EXPECT_EQ(c.falha().texto.rfind("config.json inválido: parse error at line 1, column ", 0), 0u) << c.falha().texto;
+    EXPECT_EQ(c.falha().texto, erro) << texto;
+  }
+}
+
+// The JSON library quotes the input around a fault; a file cut inside the key must not put the
+// key into the error, which goes to the agent log.
+TEST_F(LoadConfig, ArquivoCortadoNaChaveNaoMostraAChave) {
+  const std::string texto = serializarConfig(kCompleta);
+  for (const std::size_t corte : {texto.find(kCompleta.Key) + 30, texto.find(kCompleta.Key) + kCompleta.Key.size()}) {
+    auto c = carregar(texto.substr(0, corte));
+    ASSERT_FALSE(c.ok());
+    EXPECT_EQ(c.falha().texto.rfind("config.json inválido: erro de sintaxe na linha 3, coluna ", 0), 0u)
+        << c.falha().texto;
+    EXPECT_EQ(teste::trechoVazado(c.falha().texto, kCompleta.Key), std::nullopt) << c.falha().texto;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
+#include "support/vazamento.h"
 
 namespace quorva {
 namespace {
@@ -114,7 +115,22 @@ TEST_F(CarregarImplantacao, RecusaConteudoErrado) {
   }
   auto ruim = carregar("{\"brokers\": [");
   ASSERT_FALSE(ruim.ok());
-  EXPECT_EQ(ruim.falha().texto.rfind("implantacao.json inválido: parse error", 0), 0u) << ruim.falha().texto;
+  EXPECT_EQ(ruim.falha().texto,
+            "implantacao.json inválido: erro de sintaxe na linha 1, coluna 14 (byte 14): fim inesperado do documento");
+}
+
+// A byte the JSON reader refuses inside the default password: the error names where and what, and
+// carries no piece of the password (the library's own message quotes it).
+TEST_F(CarregarImplantacao, ByteRuimNaSenhaPadraoNaoMostraASenha) {
+  const std::string antes = "Kx7-Qw9#Zp4!mV", depois = "Rt5_Hy8$Nb2";
+  for (const char* ruim : {"\x01", "\xff", "\n", "\\q"}) {
+    const std::string texto = "{\n  \"brokers\": [\"ssl://a:8883\"],\n  \"senha_padrao\": \"" + antes + ruim + depois + "\"\n}";
+    auto impl = carregar(texto);
+    ASSERT_FALSE(impl.ok()) << texto;
+    EXPECT_EQ(impl.falha().texto.rfind("implantacao.json inválido: erro de sintaxe na linha ", 0), 0u)
+        << impl.falha().texto;
+    EXPECT_EQ(teste::trechoVazado(impl.falha().texto, antes + depois), std::nullopt) << impl.falha().texto;
+  }
 }
 
 TEST_F(CarregarImplantacao, RecusaArquivoQueOutrosPodemAlterar) {

@@ -55,16 +55,24 @@ TEST(ServicoLinux, FalhasTrazemASaidaDaFerramenta) {
   }
 }
 
-TEST(ElevacaoLinux, PkexecComOMesmoProgramaEArgumentosSemLimite) {
+TEST(ElevacaoLinux, PkexecComOMesmoProgramaArgumentosEEntradaSemLimite) {
   teste::SistemaFalso sistema;
   sistema.exe = "/opt/RadiruZizoAccess/quorva-agent";
+  sistema.env = {{"DISPLAY", ":0"}, {"XAUTHORITY", "/run/user/1000/xauth"}, {"SEGREDO", "nao-passa"}};
   ProcessosRoteirizados processos;
   ElevacaoLinux elevacao(sistema, processos);
-  EXPECT_EQ(elevacao.relancarComoAdmin({"senha", "a b \"c\""}), Erro{});
-  ASSERT_EQ(processos.pedidos.size(), 1u);
+  EXPECT_EQ(elevacao.relancarComoAdmin({"senha", "a b \"c\""}, std::nullopt), Erro{});
+  EXPECT_EQ(elevacao.relancarComoAdmin({"senha", "-"}, "segredo\n"), Erro{});
+  ASSERT_EQ(processos.pedidos.size(), 2u);
   EXPECT_EQ(processos.pedidos[0].argv,
             (std::vector<std::string>{"pkexec", "/opt/RadiruZizoAccess/quorva-agent", "senha", "a b \"c\""}));
   EXPECT_EQ(processos.pedidos[0].limite, 0ms);
+  EXPECT_EQ(processos.pedidos[0].entrada, std::nullopt);
+  EXPECT_EQ(processos.pedidos[1].argv,
+            (std::vector<std::string>{"pkexec", "/opt/RadiruZizoAccess/quorva-agent", "senha", "-"}));
+  EXPECT_EQ(processos.pedidos[1].entrada, "segredo\n");
+  // The display, for a polkit action that allows one; nothing else of ours.
+  EXPECT_EQ(processos.pedidos[0].ambiente, (std::vector<std::string>{"DISPLAY=:0", "XAUTHORITY=/run/user/1000/xauth"}));
 }
 
 TEST(ElevacaoLinux, RecusaSemAgenteEPkexecAusente) {
@@ -87,7 +95,7 @@ TEST(ElevacaoLinux, RecusaSemAgenteEPkexecAusente) {
     ProcessosRoteirizados processos;
     processos.resposta = c.resposta;
     ElevacaoLinux elevacao(sistema, processos);
-    EXPECT_EQ(elevacao.relancarComoAdmin({"ftp"}), c.esperado);
+    EXPECT_EQ(elevacao.relancarComoAdmin({"ftp"}, std::nullopt), c.esperado);
   }
 }
 

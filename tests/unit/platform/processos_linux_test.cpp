@@ -7,7 +7,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 
 #include <fstream>
 #include <string>
@@ -147,6 +151,96 @@ TEST(Processos, FalhaAoExecutarTrazOMotivo) {
   }
   PedidoProcesso vazio;
   EXPECT_FALSE(processos.executar(vazio).ok());
+}
+
+// Sets an environment variable of this process (or removes it, for nullopt) while it lives.
+class VariavelTemporaria {
+ public:
+  VariavelTemporaria(std::string nome, const std::optional<std::string>& valor) : nome_(std::move(nome)) {
+    if (const char* v = std::getenv(nome_.c_str())) anterior_ = v;
+    if (valor) {
+      ::setenv(nome_.c_str(), valor->c_str(), 1);
+    } else {
+      ::unsetenv(nome_.c_str());
+    }
+  }
+  ~VariavelTemporaria() {
+    if (anterior_) {
+      ::setenv(nome_.c_str(), anterior_->c_str(), 1);
+    } else {
+      ::unsetenv(nome_.c_str());
+    }
+  }
+  VariavelTemporaria(const VariavelTemporaria&) = delete;
+  VariavelTemporaria& operator=(const VariavelTemporaria&) = delete;
+
+ private:
+  std::string nome_;
+  std::optional<std::string> anterior_;
+};
+
+std::vector<std::string> linhasOrdenadas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  std::istringstream fluxo(texto);
+  for (std::string linha; std::getline(fluxo, linha);) linhas.push_back(linha);
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+constexpr const char* kPathDoFilho = "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+// Children see a fixed PATH and the locale, nothing else of ours: not a secret, not our PATH.
+TEST(Processos, FilhoRecebeAmbienteMinimo) {
+  const VariavelTemporaria segredo("QUORVA_SEGREDO_TESTE", "segredo-do-agente");
+  const VariavelTemporaria path("PATH", "/tmp/quorva-path-do-agente:/usr/bin:/bin");
+  const struct Caso {
+    std::optional<std::string> lang, lcAll;
+    std::vector<std::string> esperado;
+  } casos[] = {
+      {"pt_BR.UTF-8", std::nullopt, {"LANG=pt_BR.UTF-8", kPathDoFilho}},
+      {"pt_BR.UTF-8", "C", {"LANG=pt_BR.UTF-8", "LC_ALL=C", kPathDoFilho}},
+      {std::nullopt, std::nullopt, {"LANG=C.UTF-8", kPathDoFilho}},
+  };
+  for (const auto& c : casos) {
+    const VariavelTemporaria lang("LANG", c.lang);
+    const VariavelTemporaria lcAll("LC_ALL", c.lcAll);
+    const auto s = rodar({"env"});
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_EQ(linhasOrdenadas(s.saida), c.esperado) << s.saida;
+  }
+}
+
+// Only what the caller names reaches the child; its entries replace the minimum's of the same name.
+TEST(Processos, FilhoRecebeOQueOChamadorPede) {
+  const VariavelTemporaria lang("LANG", "pt_BR.UTF-8");
+  const VariavelTemporaria lcAll("LC_ALL", std::nullopt);
+  PedidoProcesso p;
+  p.argv = {"env"};
+  p.ambiente = {"DISPLAY=:7", "LANG=C", "VAZIA="};
+  auto r = ProcessosLinux{}.executar(p);
+  ASSERT_TRUE(r.ok()) << r;
+  EXPECT_EQ(linhasOrdenadas(r->saida), (std::vector<std::string>{"DISPLAY=:7", "LANG=C", kPathDoFilho, "VAZIA="}));
+  for (const char* ruim : {"SEM_IGUAL", "=valor"}) {
+    p.ambiente = {ruim};
+    auto recusado = ProcessosLinux{}.executar(p);
+    ASSERT_FALSE(recusado.ok()) << ruim;
+    EXPECT_EQ(recusado.falha().texto, "variável de ambiente do filho sem nome ou sem \"=\"");
+  }
+}
+
+// The program is looked up in the fixed PATH, never in ours: a root process must not run whatever
+// an inherited PATH puts first.
+TEST(Processos, ProgramaSoNoPathDoAgenteNaoEAchado) {
+  teste::PastaTemporaria pasta;
+  const auto programa = pasta / "quorva-programa-do-path";
+  std::ofstream(programa) << "#!/bin/sh\necho executou\n";
+  ::chmod(programa.c_str(), 0755);
+  const VariavelTemporaria path("PATH", pasta.caminho().string() + ":/usr/bin:/bin");
+  PedidoProcesso p;
+  p.argv = {"quorva-programa-do-path"};
+  auto r = ProcessosLinux{}.executar(p);
+  ASSERT_FALSE(r.ok()) << r->saida;
+  EXPECT_EQ(r.falha().texto, "não consegui executar quorva-programa-do-path: No such file or directory");
 }
 
 TEST(Processos, ChamadasConcorrentes) {

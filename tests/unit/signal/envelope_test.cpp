@@ -292,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFalha{"SdpObjeto", selarJson(R"({"sdp":{"a":1}})"), "json: os membros de texto devem ser textos"},
         CasoFalha{"SenhaLista", selarJson(R"({"pw":["x"]})"), "json: os membros de texto devem ser textos"},
         CasoFalha{"DeBooleano", selarJson(R"({"from":false})"), "json: os membros de texto devem ser textos"},
-        CasoFalha{"Incompleto", selarJson(R"({"t":"offer")"), "json: erro de sintaxe no byte 13"},
-        CasoFalha{"LixoDepois", selarJson(R"({"t":"offer"} x)"), "json: erro de sintaxe no byte 15"},
-        CasoFalha{"Utf8Invalido", selarJson("{\"t\":\"\xff\"}"), "json: erro de sintaxe no byte 7"}),
+        CasoFalha{"Incompleto", selarJson(R"({"t":"offer")"), "json: erro de sintaxe na linha 1, coluna 13 (byte 13): fim inesperado do documento"},
+        CasoFalha{"LixoDepois", selarJson(R"({"t":"offer"} x)"), "json: erro de sintaxe na linha 1, coluna 15 (byte 15): valor desconhecido"},
+        CasoFalha{"Utf8Invalido", selarJson("{\"t\":\"\xff\"}"), "json: erro de sintaxe na linha 1, coluna 7 (byte 7): UTF-8 inválido dentro de um texto"}),
     [](const auto& info) { return info.param.nome; });
 
 TEST(Abertura, RestoDepoisDoFimDoFluxoNaoELido) {
@@ -347,7 +347,9 @@ TEST(LimiteInflado, ExatamenteUmMiBAbreUmByteAMaisFalha) {
   // The final '}' lies past the limit and is never read.
   auto longo = open(kChave, selarJson(jsonDeTamanho(kLimiteInflado + 1)));
   ASSERT_FALSE(longo.ok());
-  EXPECT_EQ(longo.falha().texto, "json: erro de sintaxe no byte " + std::to_string(kLimiteInflado + 1));
+  const std::string fim = std::to_string(kLimiteInflado + 1);
+  EXPECT_EQ(longo.falha().texto,
+            "json: erro de sintaxe na linha 1, coluna " + fim + " (byte " + fim + "): fim inesperado do documento");
 }
 
 struct CasoBomba {
@@ -380,9 +382,10 @@ TEST_P(BombaDeflate, FalhaSemAlocarOTamanhoInflado) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, BombaDeflate,
-    ::testing::Values(CasoBomba{"Zeros", "", '\0', "json: erro de sintaxe no byte 1"},
+    ::testing::Values(CasoBomba{"Zeros", "", '\0', "json: erro de sintaxe na linha 1, coluna 1 (byte 1): fim inesperado do documento"},
                       CasoBomba{"TextoSemFim", R"({"t":"offer","sdp":")", 'a',
-                                "json: erro de sintaxe no byte " + std::to_string(kLimiteInflado + 1)}),
+                                "json: erro de sintaxe na linha 1, coluna " + std::to_string(kLimiteInflado + 1) +
+                                    " (byte " + std::to_string(kLimiteInflado + 1) + "): texto sem aspas de fechamento"}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace

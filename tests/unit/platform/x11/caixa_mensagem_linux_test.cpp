@@ -25,6 +25,17 @@ TEST(CaixaMensagemLinux, SemDisplayVaiParaOErroPadrao) {
   EXPECT_TRUE(processos.chamadas.empty());
 }
 
+TEST(CaixaMensagemLinux, DialogoRecebeSoOQueOXPrecisa) {
+  teste::SistemaFalso sistema;
+  sistema.env = {{"DISPLAY", ":5"}, {"HOME", "/root"}, {"SEGREDO", "nao-passa"}};
+  teste::ProcessosFalsos processos;
+  CaixaMensagemLinux caixa(sistema, processos);
+  caixa.mostrar("RadiruZizo Access", "texto");
+  ASSERT_EQ(processos.chamadas.size(), 1u);
+  EXPECT_EQ(processos.chamadas[0].argv[0], "zenity");
+  EXPECT_EQ(processos.chamadas[0].ambiente, (std::vector<std::string>{"DISPLAY=:5", "HOME=/root"}));
+}
+
 TEST(CaixaMensagemLinux, DisplayInalcancavelVaiParaOErroPadrao) {
   teste::SistemaFalso sistema;
   sistema.env["DISPLAY"] = ":98765";
