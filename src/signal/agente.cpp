@@ -12,6 +12,7 @@
 #include "signal/brokers.h"
 #include "signal/entrada_mensagens.h"
 #include "signal/escritor_status.h"
+#include "signal/limites_entrada.h"
 #include "signal/oferta.h"
 #include "signal/sids.h"
 
@@ -73,11 +74,12 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });
 
   SidsVistos sids;
-  IntakeOfertas intake{agente.chave, config->ID, agente.topico, &agente.estado, &sids,
+  SemaforoEmOrdem vezesSenha(verificacoesSenhaSimultaneas());
+  IntakeOfertas intake(agente.chave, config->ID, agente.topico, agente.estado, sids, vezesSenha,
                        [&agente](const std::string& selado) { return agente.publicar(agente.topico, selado); },
                        [&sessoes](const ChaveComputador& k, const std::string& t, const Msg& m) {
                          sessoes->handleOffer(k, t, m);
-                       }};
+                       });
   ligacoes.runSignal(parar, agente.topico, [&intake](const std::string& payload) { intake(payload); });
 
   tarefaStatus.request_stop();

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -214,6 +217,90 @@ TEST_F(AgenteTeste, SemHashUsaASenhaPadraoEGravaOHash) {
   const json s = json::parse(teste::lerArquivo(status));
   EXPECT_EQ(s["name"], "PC1");
   EXPECT_EQ(s["id"], kId);
+}
+
+TEST_F(AgenteTeste, OfertasForaDosLimitesSaoDescartadasSemResposta) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  // The right password each time: a Sid of 1 MiB (about 1 KB once sealed), a ts at the very end of
+  // the 64-bit range, and then a Sid of the largest allowed size.
+  c->publicar(topico(), oferta(std::string(1 << 20, 's'), agoraMs(), kSenha));
+  c->publicar(topico(), oferta("s-ts-minimo", std::numeric_limits<std::int64_t>::min(), kSenha));
+  const std::string sidMaximo(128, 'k');
+  c->publicar(topico(), oferta(sidMaximo, agoraMs(), kSenha));
+  ASSERT_TRUE(sessoes->esperar(1, 10s));
+  // The dropped ones would have been handled as soon.
+  EXPECT_FALSE(sessoes->esperar(2, 3s));
+  const auto ofertas = sessoes->ofertas();
+  ASSERT_EQ(ofertas.size(), 1u);
+  EXPECT_EQ(ofertas[0].Sid, sidMaximo);
+  const auto respostas = doAgente(*c, 1s);
+  ASSERT_EQ(respostas.size(), 1u);
+  EXPECT_EQ(respostas[0]["sid"], sidMaximo);
+}
+
+// A key holder sends 50 wrong-password offers a second; the right technician still gets in at once,
+// and every refusal keeps its one-second delay.
+TEST_F(AgenteTeste, EnxurradaDeSenhasErradasNaoBarraOTecnicoCerto) {
+  using Relogio = std::chrono::steady_clock;
+  constexpr int kPorSegundo = 50;
+  constexpr auto kDuracao = 5s;
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  teste::ConsoleTeste inundador(broker.url(), teste::MosquittoTeste::arquivoCA());
+
+  std::mutex mu;
+  std::map<std::string, Relogio::time_point> enviadas;  // flood Sid -> sent
+  std::jthread enxurrada([&](std::stop_token parar) {
+    const auto inicio = Relogio::now();
+    for (int i = 0; !parar.stop_requested() && Relogio::now() - inicio < kDuracao; ++i) {
+      std::this_thread::sleep_until(inicio + i * (1000ms / kPorSegundo));
+      const std::string sid = "f-" + std::to_string(i);
+      const std::string selada = oferta(sid, agoraMs(), "Senha-Errada1");
+      {
+        std::lock_guard lk(mu);
+        enviadas[sid] = Relogio::now();
+      }
+      inundador.publicar(topico(), selada);
+    }
+  });
+
+  std::this_thread::sleep_for(2s);  // the flood in full swing
+  const auto t0 = Relogio::now();
+  c->publicar(topico(), oferta("s-certa", agoraMs(), kSenha));
+  std::optional<Relogio::duration> respostaEm;
+  std::vector<std::pair<std::string, Relogio::duration>> recusas;
+  // The flood goes on for kDuracao - 2 s; its last refusal is due a second later.
+  const auto fim = t0 + kDuracao;
+  while (Relogio::now() < fim) {
+    auto r = c->receberComChegada(500ms);
+    if (!r) continue;
+    auto texto = teste::abrirConsole(chave, r->payload);
+    if (!texto) continue;
+    const json m = json::parse(*texto);
+    if (m["from"] != "a") continue;
+    if (m["t"] == "answer" && m["sid"] == "s-certa") respostaEm = r->chegada - t0;
+    if (m["t"] == "denied") {
+      std::lock_guard lk(mu);
+      const auto e = enviadas.find(m["sid"].get<std::string>());
+      ASSERT_NE(e, enviadas.end()) << m;
+      recusas.emplace_back(e->first, r->chegada - e->second);
+    }
+  }
+  enxurrada.join();
+
+  ASSERT_TRUE(respostaEm) << "sem resposta à oferta certa";
+  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  std::cout << "resposta à oferta certa em " << ms(*respostaEm) << " ms; " << recusas.size() << " recusas de "
+            << enviadas.size() << " ofertas erradas\n";
+  EXPECT_LE(*respostaEm, 2s);
+  for (const auto& [sid, atraso] : recusas) EXPECT_GE(atraso, 1s) << sid << ": " << ms(atraso) << " ms";
+  // Refusals keep coming for the flood: none is lost while so few are pending.
+  EXPECT_GE(recusas.size() * 10, enviadas.size() * 9);
+  ASSERT_EQ(sessoes->ofertas().size(), 1u);
+  EXPECT_EQ(sessoes->ofertas()[0].Sid, "s-certa");
 }
 
 struct CasoRecusa {

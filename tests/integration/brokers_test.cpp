@@ -243,6 +243,27 @@ TEST_F(Brokers, EnxurradaAlemDasOitoVagasEDescartadaEAvisada) {
   EXPECT_TRUE(agente.tratador.esperarPayload("de novo", kPrazo));
 }
 
+TEST_F(Brokers, PayloadAlemDe256KiBEDescartado) {
+  CapturaLog log;
+  MosquittoTeste broker;
+  AgenteTeste agente({broker.url()});
+  agente.iniciar();
+  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
+  agente.esperarAssinatura("sonda");
+  ConsoleTeste console(broker.url(), MosquittoTeste::arquivoCA());
+  const std::string noLimite(256 * 1024, 'a');
+  console.publicar(topicoConsole(), std::string(256 * 1024 + 1, 'b'));
+  console.publicar(topicoConsole(), noLimite);
+  console.publicar(topicoConsole(), "depois");
+  ASSERT_TRUE(agente.tratador.esperarPayload("depois", kPrazo));
+  agente.entrada.aguardarTratamentos();
+  // By size, so that a failure does not print a quarter of a megabyte.
+  std::vector<std::size_t> tamanhos;
+  for (const auto& p : agente.tratador.recebidos()) tamanhos.push_back(p.size());
+  EXPECT_THAT(tamanhos, ::testing::UnorderedElementsAre(5u, noLimite.size(), 6u));
+  EXPECT_EQ(agente.entrada.descartadas(), 0u);
+}
+
 // The server certificate is checked: against the trust store and against the host name.
 struct CasoRecusa {
   const char* nome;
