@@ -106,7 +106,7 @@ void BM_SeenSid(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sids.seenSid("sid-" + std::to_string(i++ % (2 * n))));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SeenSid)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_SeenSid)->Arg(1000)->Arg(static_cast<std::int64_t>(kMaximoSidsLembrados));
 
 }  // namespace
 }  // namespace quorva

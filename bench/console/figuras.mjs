@@ -1,9 +1,12 @@
-// Helpers of the figure scripts: the agent's memory, a median, and a publisher that sends lines to
-// the computer's topic through mosquitto_pub.
+// Helpers of the figure scripts: the running agent with its environment, its memory, a median, and
+// a publisher that sends lines to the computer's topic through mosquitto_pub.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { once } from 'node:events';
 import { setTimeout as esperar } from 'node:timers/promises';
+
+import { Ambiente } from '../../tests/e2e/ambiente.mjs';
+import { Navegador } from '../../tests/e2e/navegador.mjs';
 
 // Resident and heap-like (anonymous) memory of a process, in KiB.
 export function memoria(pid) {
@@ -43,5 +46,26 @@ export class Publicador {
     const [codigo] = this.p.exitCode === null ? await once(this.p, 'exit') : [this.p.exitCode];
     if (this.erro) throw this.erro;
     if (codigo !== 0) throw new Error(`mosquitto_pub saiu com ${codigo}`);
+  }
+}
+
+export function semSessoes(amb) {
+  return amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
+}
+
+// Starts the agent in its environment, prints its idle memory and runs
+// medir({ amb, pid, inicial, navegador }), where navegador() opens the browser on first use; then
+// stops everything.
+export async function medirAgente(medir) {
+  const amb = await Ambiente.iniciar();
+  let nav;
+  try {
+    const pid = amb.agente.proc.pid;
+    const inicial = await assentada(pid);
+    console.log(`agente ocioso: ${JSON.stringify(inicial)}`);
+    await medir({ amb, pid, inicial, navegador: async () => (nav ??= await Navegador.abrir()) });
+  } finally {
+    if (nav) await nav.fechar();
+    await amb.parar();
   }
 }

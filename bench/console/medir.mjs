@@ -7,9 +7,8 @@
 // Needs what the end-to-end run needs (scripts/install-deps).
 import crypto from 'node:crypto';
 
-import { Ambiente, selarEnvelope } from '../../tests/e2e/ambiente.mjs';
-import { Navegador } from '../../tests/e2e/navegador.mjs';
-import { assentada, memoria, mediana, Publicador } from './figuras.mjs';
+import { selarEnvelope } from '../../tests/e2e/ambiente.mjs';
+import { assentada, medirAgente, memoria, mediana, Publicador, semSessoes } from './figuras.mjs';
 
 const MENSAGENS_INUNDACAO = 10000;
 const SESSOES = Number(process.argv[2] ?? 50);
@@ -26,10 +25,6 @@ async function inundar(amb, n) {
   await pub.fechar();
 }
 
-function semSessoes(amb) {
-  return amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
-}
-
 async function abrirSessao(nav, amb) {
   const p = await nav.console(amb);
   if (await p.conectar() !== 'answer') throw new Error('sessão recusada');
@@ -39,13 +34,7 @@ async function abrirSessao(nav, amb) {
   return { pagina: p, ms: Math.max(...abertos) - ofertaEm };
 }
 
-const amb = await Ambiente.iniciar();
-let nav;
-try {
-  const pid = amb.agente.proc.pid;
-  const inicial = await assentada(pid);
-  console.log(`agente ocioso: ${JSON.stringify(inicial)}`);
-
+await medirAgente(async ({ amb, pid, navegador }) => {
   const t0 = performance.now();
   await inundar(amb, MENSAGENS_INUNDACAO);
   const depoisInundacao = memoria(pid);
@@ -54,7 +43,7 @@ try {
   console.log(`logo depois da inundação: ${JSON.stringify(depoisInundacao)}`);
   console.log(`3 s depois: ${JSON.stringify(assentadaInundacao)}`);
 
-  nav = await Navegador.abrir();
+  const nav = await navegador();
   // The first session loads GStreamer and its plugins once for the process's life.
   const primeira = await abrirSessao(nav, amb);
   await primeira.pagina.fechar();
@@ -83,7 +72,4 @@ try {
     `${amostra.length} (mín ${Math.min(...amostra)}, máx ${Math.max(...amostra)}); mediana ${mediana(tempos)} ms nas ${tempos.length}`);
   const depoisSessoes = await assentada(pid);
   console.log(`depois de ${SESSOES + 1 + AO_MESMO_TEMPO} sessões abertas e fechadas: ${JSON.stringify(depoisSessoes)}`);
-} finally {
-  if (nav) await nav.fechar();
-  await amb.parar();
-}
+});

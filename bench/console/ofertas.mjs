@@ -1,7 +1,7 @@
 // Figures of the offer intake of the running agent through the real broker and browser: resident
-// memory after 200 offers whose Sid is 1 MiB; the right technician's time from its published offer
-// to the agent's answer, alone and while a key holder floods 50 wrong-password offers a second (one
-// wrong password repeated, or a new one each time); resident memory after 40,000 offers with
+// memory after 200 offers whose Sid is almost 1 MiB; the right technician's time from its published
+// offer to the agent's answer, alone and while a key holder floods 50 wrong-password offers a second
+// (one wrong password repeated, or a new one each time); resident memory after 40,000 offers with
 // distinct Sids of 128 bytes.
 //
 //   QUORVA_AGENT_EXE=build/normal/quorva-agent node bench/console/ofertas.mjs [rodadas]
@@ -9,9 +9,8 @@
 // Needs what the end-to-end run needs (scripts/install-deps).
 import { setTimeout as esperar } from 'node:timers/promises';
 
-import { Ambiente, selarEnvelope } from '../../tests/e2e/ambiente.mjs';
-import { Navegador } from '../../tests/e2e/navegador.mjs';
-import { assentada, mediana, Publicador } from './figuras.mjs';
+import { selarEnvelope } from '../../tests/e2e/ambiente.mjs';
+import { assentada, medirAgente, mediana, Publicador, semSessoes } from './figuras.mjs';
 
 const RODADAS = Number(process.argv[2] ?? 5);
 const OFERTAS_SID_ENORME = 200;
@@ -65,7 +64,7 @@ async function tempoAteResposta(nav, amb) {
     return null;
   } finally {
     await p.fechar();
-    await amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
+    await semSessoes(amb);
   }
 }
 
@@ -76,19 +75,14 @@ function resumo(tempos) {
   return `${ok.length}/${tempos.length} respondidas ${partes.join(' ')}${sem ? `; ${sem} sem resposta em 15 s` : ''}`;
 }
 
-const amb = await Ambiente.iniciar();
-let nav;
-try {
-  const pid = amb.agente.proc.pid;
-  const inicial = await assentada(pid);
-  console.log(`agente ocioso: ${JSON.stringify(inicial)}`);
-
-  await enviarVelhas(amb, OFERTAS_SID_ENORME, 20, (i) => `${i}-` + 'x'.repeat(1 << 20));
+await medirAgente(async ({ amb, pid, inicial, navegador }) => {
+  // As long as the 1 MiB the agent inflates leaves room for.
+  await enviarVelhas(amb, OFERTAS_SID_ENORME, 20, (i) => `${i}-` + 'x'.repeat((1 << 20) - 1024));
   const sidEnorme = await assentada(pid);
-  console.log(`depois de ${OFERTAS_SID_ENORME} ofertas com Sid de 1 MiB: ${JSON.stringify(sidEnorme)}; ` +
+  console.log(`depois de ${OFERTAS_SID_ENORME} ofertas com Sid de quase 1 MiB: ${JSON.stringify(sidEnorme)}; ` +
     `+${((sidEnorme.rss - inicial.rss) / 1024).toFixed(1)} MiB residentes`);
 
-  nav = await Navegador.abrir();
+  const nav = await navegador();
   // The first session loads GStreamer and its plugins once for the process's life.
   await tempoAteResposta(nav, amb);
   const condicoes = [
@@ -109,9 +103,7 @@ try {
   const antesSids = await assentada(pid);
   await enviarVelhas(amb, OFERTAS_SID_MAXIMO, 2000, (i) => String(i).padStart(128, 's'));
   const sidsMaximos = await assentada(pid);
-  console.log(`depois de ${OFERTAS_SID_MAXIMO} ofertas com Sids distintos de 128 bytes: ${JSON.stringify(sidsMaximos)}; ` +
+  console.log(`depois de ${OFERTAS_SID_MAXIMO} ofertas com Sids distintos de 128 bytes: ` +
+    `${JSON.stringify(sidsMaximos)}; ` +
     `+${((sidsMaximos.rss - antesSids.rss) / 1024).toFixed(1)} MiB residentes`);
-} finally {
-  if (nav) await nav.fechar();
-  await amb.parar();
-}
+});

@@ -11,9 +11,8 @@ namespace {
 constexpr int kJitterPorCento = 20;
 
 EsperaReconexao::Sorteio sorteioPadrao() {
-  return [gerador = std::mt19937_64(std::random_device{}()), u = std::uniform_real_distribution<double>(0.0, 1.0)]() mutable {
-    return u(gerador);
-  };
+  return [gerador = std::mt19937_64(std::random_device{}()),
+          u = std::uniform_real_distribution<double>(0.0, 1.0)]() mutable { return u(gerador); };
 }
 
 }  // namespace

@@ -223,9 +223,10 @@ TEST_F(AgenteTeste, OfertasForaDosLimitesSaoDescartadasSemResposta) {
   escreverConfig(hashPW(kId, kSenha), chaveTexto());
   iniciar();
   auto c = console();
-  // The right password each time: a Sid of 1 MiB (about 1 KB once sealed), a ts at the very end of
-  // the 64-bit range, and then a Sid of the largest allowed size.
-  c->publicar(topico(), oferta(std::string(1 << 20, 's'), agoraMs(), kSenha));
+  // The right password each time: a Sid of almost 1 MiB, as much as the envelope inflates (about
+  // 1 KB once sealed), a ts at the very end of the 64-bit range, and then a Sid of the largest
+  // allowed size.
+  c->publicar(topico(), oferta(std::string(kLimiteInflado - 1024, 's'), agoraMs(), kSenha));
   c->publicar(topico(), oferta("s-ts-minimo", std::numeric_limits<std::int64_t>::min(), kSenha));
   const std::string sidMaximo(128, 'k');
   c->publicar(topico(), oferta(sidMaximo, agoraMs(), kSenha));

@@ -69,6 +69,12 @@ struct AgenteTeste {
     ASSERT_EQ(brokers.publish(kTopico, sonda), std::nullopt);
     ASSERT_TRUE(tratador.esperarPayload(sonda, kPrazo)) << sonda;
   }
+  // Starts, and waits until the link to broker is up and subscribed.
+  void iniciarEAssinar(CapturaLog& log, const MosquittoTeste& broker, const std::string& sonda) {
+    iniciar();
+    ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo)) << broker.saida();
+    esperarAssinatura(sonda);
+  }
 
   TratadorRetido tratador{false};
   VagasMensagens vagas;
@@ -135,9 +141,7 @@ TEST_F(Brokers, BrokerReiniciadoReconectaEReassina) {
   CapturaLog log;
   MosquittoTeste broker;
   AgenteTeste agente({broker.url()});
-  agente.iniciar();
-  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
-  agente.esperarAssinatura("antes");
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "antes"));
 
   broker.parar();
   ASSERT_TRUE(log.esperarTexto("broker perdido: " + broker.url() + " conexão perdida", kPrazo));
@@ -211,9 +215,7 @@ TEST_F(Brokers, EnxurradaAlemDasOitoVagasEDescartadaEAvisada) {
   CapturaLog log;
   MosquittoTeste broker;
   AgenteTeste agente({broker.url()});
-  agente.iniciar();
-  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
-  agente.esperarAssinatura("sonda");
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "sonda"));
   agente.entrada.aguardarTratamentos();
   agente.tratador.reter();
 
@@ -247,9 +249,7 @@ TEST_F(Brokers, PayloadAlemDe256KiBEDescartado) {
   CapturaLog log;
   MosquittoTeste broker;
   AgenteTeste agente({broker.url()});
-  agente.iniciar();
-  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
-  agente.esperarAssinatura("sonda");
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "sonda"));
   ConsoleTeste console(broker.url(), MosquittoTeste::arquivoCA());
   const std::string noLimite(256 * 1024, 'a');
   console.publicar(topicoConsole(), std::string(256 * 1024 + 1, 'b'));

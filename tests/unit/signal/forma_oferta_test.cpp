@@ -17,6 +17,7 @@ std::string linhas(const std::string& linha, std::size_t n) {
 
 const std::string kCabecalho = "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
 const std::string kCandidato = "a=candidate:1 1 udp 2122260223 10.0.0.1 50000 typ host\r\n";
+const std::string kSecao = "m=video 9 UDP/TLS/RTP/SAVPF 96\r\n";
 
 std::string sdpDeTamanho(std::size_t n) { return kCabecalho + std::string(n - kCabecalho.size(), 'x'); }
 
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoForma{"Nome257", com("s", std::string(kTamanhoMaximoNome + 1, 'n')), false},
         CasoForma{"SdpNoLimite", com("s", "tec", sdpDeTamanho(kTamanhoMaximoSdp)), true},
         CasoForma{"SdpUmByteAMais", com("s", "tec", sdpDeTamanho(kTamanhoMaximoSdp + 1)), false},
-        CasoForma{"SecoesNoLimite", com("s", "tec", kCabecalho + linhas("m=video 9 UDP/TLS/RTP/SAVPF 96\r\n", kMaximoSecoesMidia)), true},
-        CasoForma{"SecoesDemais", com("s", "tec", kCabecalho + linhas("m=video 9 UDP/TLS/RTP/SAVPF 96\r\n", kMaximoSecoesMidia + 1)), false},
+        CasoForma{"SecoesNoLimite", com("s", "tec", kCabecalho + linhas(kSecao, kMaximoSecoesMidia)), true},
+        CasoForma{"SecoesDemais", com("s", "tec", kCabecalho + linhas(kSecao, kMaximoSecoesMidia + 1)), false},
         // Counted in the whole SDP, with or without "\r".
         CasoForma{"CandidatosNoLimite", com("s", "tec", kCabecalho + linhas(kCandidato, kMaximoCandidatos)), true},
         CasoForma{"CandidatosDemais",

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoLimite{"NosLimites", std::string(kTamanhoMaximoSid, 's'), std::string(kTamanhoMaximoNome, 'n'),
                    kSdp + repetir("a=candidate:1 1 udp 1 10.0.0.1 9 typ host\r\n", kMaximoCandidatos), true},
-        CasoLimite{"SidDeUmMiB", std::string(1 << 20, 's'), "tec", kSdp, false},
+        // As large as still fits the 1 MiB the envelope inflates.
+        CasoLimite{"SidDeQuaseUmMiB", std::string(kLimiteInflado - 1024, 's'), "tec", kSdp, false},
         CasoLimite{"SidLongo", std::string(kTamanhoMaximoSid + 1, 's'), "tec", kSdp, false},
         CasoLimite{"SidNaoAscii", "sessão-1", "tec", kSdp, false},
         CasoLimite{"SidComControle", "s\n1", "tec", kSdp, false},
