@@ -7,6 +7,7 @@
 //   QUORVA_AGENT_EXE=build/normal/quorva-agent node bench/console/ofertas.mjs [rodadas]
 //
 // Needs what the end-to-end run needs (scripts/install-deps).
+import crypto from 'node:crypto';
 import { setTimeout as esperar } from 'node:timers/promises';
 
 import { selarEnvelope } from '../../tests/e2e/ambiente.mjs';
@@ -35,14 +36,16 @@ async function enviarVelhas(amb, n, porSegundo, sid) {
   await pub.fechar();
 }
 
-// Wrong-password offers at ENXURRADA_POR_SEGUNDO until parar is called.
+// Wrong-password offers at ENXURRADA_POR_SEGUNDO until parar is called, each with a Sid never
+// used before (a repeated one would be dropped as a replay before its password is checked).
 function enxurrada(amb, senha) {
   const pub = new Publicador(amb, 'qrvo-enxurrada');
+  const prefixo = crypto.randomBytes(4).toString('hex');
   let n = 0;
   const t = setInterval(() => {
     n++;
-    pub.enviar(selarEnvelope(amb.chave, { t: 'offer', from: 'v', sid: 'f-' + n, ts: Date.now(), sdp: 'v=0',
-      name: 'enxurrada', pw: senha(n) }));
+    pub.enviar(selarEnvelope(amb.chave, { t: 'offer', from: 'v', sid: `f-${prefixo}-${n}`, ts: Date.now(),
+      sdp: 'v=0', name: 'enxurrada', pw: senha(n) }));
   }, 1000 / ENXURRADA_POR_SEGUNDO);
   return {
     async parar() {
@@ -90,14 +93,17 @@ await medirAgente(async ({ amb, pid, inicial, navegador }) => {
     [`${ENXURRADA_POR_SEGUNDO}/s com a mesma senha errada`, () => 'Senha-Errada1'],
     [`${ENXURRADA_POR_SEGUNDO}/s com uma senha errada nova a cada oferta`, (n) => 'Senha-Errada-' + n],
   ];
+  const recusas = () => amb.mensagens().filter((m) => m.t === 'denied').length;
   for (const [nome, senha] of condicoes) {
+    const recusasAntes = recusas();
     const e = senha ? enxurrada(amb, senha) : null;
     if (e) await esperar(2000);
     const tempos = [];
     for (let i = 0; i < RODADAS; i++) tempos.push(await tempoAteResposta(nav, amb));
     const enviadas = e ? await e.parar() : 0;
-    console.log(`técnico certo, ${nome}: ${resumo(tempos)}${e ? `; ${enviadas} ofertas erradas enviadas` : ''}`);
     if (e) await esperar(3000);
+    console.log(`técnico certo, ${nome}: ${resumo(tempos)}` +
+      (e ? `; ${enviadas} ofertas erradas enviadas, ${recusas() - recusasAntes} recusas recebidas` : ''));
   }
   // Last: a full replay memory keeps new offers out for up to 10 minutes.
   const antesSids = await assentada(pid);
