@@ -234,12 +234,15 @@ TEST_F(Intake, VerificacaoDaSenhaEsperaAVez) {
 TEST_F(Intake, SenhaRecusadaHaPoucoDispensaAVezAteATrocaDeSenha) {
   criar(200ms);
   (*intake)(oferta("s-1", "Senha-Errada1"));
+  std::future<void> repetida;  // before the turn: it must not outlive it
   {
-    // With every turn taken, the same wrong password is still refused at once.
+    // With every turn taken, the same wrong password is still refused.
     const auto vez = vezes.esperarVez();
-    (*intake)(oferta("s-2", "Senha-Errada1"));
-    ASSERT_TRUE(esperarPublicadas(2));
+    repetida = std::async(std::launch::async, [&] { (*intake)(oferta("s-2", "Senha-Errada1")); });
+    EXPECT_EQ(repetida.wait_for(kPrazo), std::future_status::ready);
   }
+  repetida.get();
+  ASSERT_TRUE(esperarPublicadas(2));
   EXPECT_EQ(publicada(1).Sid, "s-2");
   // Once it is the password in force, it is checked again and accepted.
   estado.definirSenhaEmVigor(hashPW(kId, "Senha-Errada1"));
