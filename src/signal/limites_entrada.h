@@ -32,7 +32,7 @@ inline constexpr std::size_t kMaximoCandidatos = 256;
 
 // Sids remembered at once (10 minutes each). An honest console sends one offer per connection
 // attempt, a few a minute at most; this holds a flood of 50 offers a second for the whole 10
-// minutes (30000) and costs at most about 8 MB with the longest Sids.
+// minutes (30000), and full of the longest Sids it costs about 5 MB.
 inline constexpr std::size_t kMaximoSidsLembrados = 32768;
 
 // Refusals waiting for their 1-second delay. A person mistyping sends a few; beyond this a flood is
