@@ -97,8 +97,9 @@ void BM_TratarAbrindoComChaveErrada(benchmark::State& state) {
 }
 BENCHMARK(BM_TratarAbrindoComChaveErrada)->UseRealTime();
 
-// The replay check alone, with n ids remembered.
+// The replay check alone, with n ids remembered (at the cap, half the checks find it full).
 void BM_SeenSid(benchmark::State& state) {
+  silenciarLog();
   SidsVistos sids;
   const auto n = static_cast<std::uint64_t>(state.range(0));
   for (std::uint64_t i = 0; i < n; ++i) sids.seenSid("sid-" + std::to_string(i));
