@@ -100,8 +100,9 @@ void BM_TratarAbrindoComChaveErrada(benchmark::State& state) {
 }
 BENCHMARK(BM_TratarAbrindoComChaveErrada)->UseRealTime();
 
-// The replay check alone, with n ids remembered.
+// The replay check alone, with n ids remembered (at the cap, half the checks find it full).
 void BM_SeenSid(benchmark::State& state) {
+  silenciarLog();
   SidsVistos sids;
   const auto n = static_cast<std::uint64_t>(state.range(0));
   for (std::uint64_t i = 0; i < n; ++i) sids.seenSid("sid-" + std::to_string(i));
@@ -109,7 +110,7 @@ void BM_SeenSid(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sids.seenSid("sid-" + std::to_string(i++ % (2 * n))));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SeenSid)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_SeenSid)->Arg(1000)->Arg(static_cast<std::int64_t>(kMaximoSidsLembrados));
 
 }  // namespace
 }  // namespace quorva

@@ -6,57 +6,23 @@
 //
 // Needs what the end-to-end run needs (scripts/install-deps).
 import crypto from 'node:crypto';
-import fs from 'node:fs';
-import { spawn } from 'node:child_process';
-import { setTimeout as esperar } from 'node:timers/promises';
 
-import { Ambiente } from '../../tests/e2e/ambiente.mjs';
-import { Navegador } from '../../tests/e2e/navegador.mjs';
+import { selarEnvelope } from '../../tests/e2e/ambiente.mjs';
+import { assentada, medirAgente, memoria, mediana, Publicador, semSessoes } from './figuras.mjs';
 
 const MENSAGENS_INUNDACAO = 10000;
 const SESSOES = Number(process.argv[2] ?? 50);
 const AMOSTRA_ABERTURA = 20;
 const AO_MESMO_TEMPO = 5;
 
-// Resident and heap-like (anonymous) memory of a process, in KiB.
-function memoria(pid) {
-  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-  const campo = (nome) => Number(status.match(new RegExp(`^${nome}:\\s+(\\d+) kB`, 'm'))[1]);
-  return { rss: campo('VmRSS'), anon: campo('RssAnon'), threads: Number(status.match(/^Threads:\s+(\d+)/m)[1]) };
-}
-
-async function assentada(pid) {
-  await esperar(3000);
-  return memoria(pid);
-}
-
-function mediana(v) {
-  const o = [...v].sort((a, b) => a - b);
-  const m = o.length >> 1;
-  return o.length % 2 ? o[m] : (o[m - 1] + o[m]) / 2;
-}
-
 // Envelopes sealed under a key the agent does not have: each is opened and dropped.
-function inundar(amb, n) {
-  const linhas = [];
+async function inundar(amb, n) {
+  const pub = new Publicador(amb, 'qrvo-inundacao');
   for (let i = 0; i < n; i++) {
     const chave = crypto.randomBytes(32);
-    const iv = crypto.randomBytes(12);
-    const c = crypto.createCipheriv('aes-256-gcm', chave, iv);
-    const corpo = Buffer.concat([c.update(JSON.stringify({ t: 'offer', from: 'v', sid: 'x' + i, ts: Date.now() })), c.final()]);
-    linhas.push(Buffer.concat([iv, corpo, c.getAuthTag()]).toString('base64'));
+    pub.enviar(selarEnvelope(chave, { t: 'offer', from: 'v', sid: 'x' + i, ts: Date.now() }));
   }
-  return new Promise((resolve, reject) => {
-    const p = spawn('mosquitto_pub', ['-h', 'localhost', '-p', String(amb.portaTls), '--cafile', amb.ca,
-      '-i', 'qrvo-inundacao', '-t', amb.topicoMqtt, '-l'], { stdio: ['pipe', 'inherit', 'inherit'] });
-    p.once('error', reject);
-    p.once('exit', (codigo) => (codigo === 0 ? resolve() : reject(new Error(`mosquitto_pub saiu com ${codigo}`))));
-    p.stdin.end(linhas.join('\n') + '\n');
-  });
-}
-
-function semSessoes(amb) {
-  return amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
+  await pub.fechar();
 }
 
 async function abrirSessao(nav, amb) {
@@ -68,13 +34,7 @@ async function abrirSessao(nav, amb) {
   return { pagina: p, ms: Math.max(...abertos) - ofertaEm };
 }
 
-const amb = await Ambiente.iniciar();
-let nav;
-try {
-  const pid = amb.agente.proc.pid;
-  const inicial = await assentada(pid);
-  console.log(`agente ocioso: ${JSON.stringify(inicial)}`);
-
+await medirAgente(async ({ amb, pid, navegador }) => {
   const t0 = performance.now();
   await inundar(amb, MENSAGENS_INUNDACAO);
   const depoisInundacao = memoria(pid);
@@ -83,7 +43,7 @@ try {
   console.log(`logo depois da inundação: ${JSON.stringify(depoisInundacao)}`);
   console.log(`3 s depois: ${JSON.stringify(assentadaInundacao)}`);
 
-  nav = await Navegador.abrir();
+  const nav = await navegador();
   // The first session loads GStreamer and its plugins once for the process's life.
   const primeira = await abrirSessao(nav, amb);
   await primeira.pagina.fechar();
@@ -112,7 +72,4 @@ try {
     `${amostra.length} (mín ${Math.min(...amostra)}, máx ${Math.max(...amostra)}); mediana ${mediana(tempos)} ms nas ${tempos.length}`);
   const depoisSessoes = await assentada(pid);
   console.log(`depois de ${SESSOES + 1 + AO_MESMO_TEMPO} sessões abertas e fechadas: ${JSON.stringify(depoisSessoes)}`);
-} finally {
-  if (nav) await nav.fechar();
-  await amb.parar();
-}
+});

@@ -13,6 +13,7 @@
 #include "signal/brokers.h"
 #include "signal/entrada_mensagens.h"
 #include "signal/escritor_status.h"
+#include "signal/limites_entrada.h"
 #include "signal/oferta.h"
 #include "signal/sids.h"
 
@@ -74,14 +75,15 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });
 
   SidsVistos sids;
-  IntakeOfertas intake{chaveComputador, config->ID, topico, &estado, &sids, publicar,
+  SemaforoEmOrdem vezesSenha(verificacoesSenhaSimultaneas());
+  IntakeOfertas intake(chaveComputador, config->ID, topico, estado, sids, vezesSenha, publicar,
                        [&sessoes, &publicar](const ChaveComputador& k, const std::string&, const Msg& m) {
                          sessoes->handleOffer(OfertaAceita{m.Sid, m.SDP}, [&](const std::string& sdp) -> Erro {
                            auto selada = seal(k, Msg{"answer", "a", m.Sid, agoraMs(), sdp, "", ""});
                            if (!selada) return selada.falha();
                            return publicar(*selada);
                          });
-                       }};
+                       });
   ligacoes.runSignal(parar, topico, [&intake](const std::string& payload) { intake(payload); });
 
   tarefaStatus.request_stop();

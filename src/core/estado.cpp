@@ -18,9 +18,7 @@ void EstadoAgente::definirConfig(Config c) {
 }
 
 bool EstadoAgente::confereSenha(std::string_view id, std::string_view senha) const {
-  const auto emVigor = senhaEmVigor();
-  if (emVigor->empty()) return false;
-  return hashesIguais(hashPW(id, senha), *emVigor);
+  return senhaConfere(id, senha, *senhaEmVigor());
 }
 
 void EstadoAgente::adicionarHistorico(std::string entrada) {

@@ -33,6 +33,11 @@ bool hashesIguais(std::string_view a, std::string_view b) {
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool senhaConfere(std::string_view id, std::string_view senha, std::string_view hashEmVigor) {
+  if (hashEmVigor.empty()) return false;
+  return hashesIguais(hashPW(id, senha), hashEmVigor);
+}
+
 Erro validarSenhaNova(std::string_view senha) {
   std::size_t quantos = 0;
   bool soEspaco = true;

@@ -18,6 +18,9 @@ std::string hashPW(std::string_view id, std::string_view senha);
 // Equal length and equal bytes; examines every byte even after a difference.
 bool hashesIguais(std::string_view a, std::string_view b);
 
+// Whether hashPW(id, senha) equals hashEmVigor; an empty hash matches nothing.
+bool senhaConfere(std::string_view id, std::string_view senha, std::string_view hashEmVigor);
+
 // Empty when the password may be used as a new access password; otherwise the reason, as the panel
 // and the user see it.
 Erro validarSenhaNova(std::string_view senha);

@@ -2,12 +2,13 @@
 
 #include <mqtt/async_client.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
 #include "base/registro.h"
+#include "signal/espera_reconexao.h"
 #include "signal/id_cliente.h"
+#include "signal/limites_entrada.h"
 #include "signal/parametros_mqtt.h"
 
 namespace quorva {
@@ -121,7 +122,11 @@ struct LigacaoBroker::Nucleo final : mqtt::iaction_listener {
   void aoReceber(const mqtt::const_message_ptr& m) {
     const Admissao a(*this);
     if (!a || !m) return;
-    entrada.tratar(m->get_payload_str(), tratador);
+    // get_payload() is a reference to the library's own copy: an oversized payload is dropped
+    // before anything of ours copies it.
+    const mqtt::binary& payload = m->get_payload();
+    if (payload.size() > kTamanhoMaximoPayload) return;
+    entrada.tratar(payload, tratador);
   }
 
   // Outcome of a connection attempt or of a subscription.
@@ -195,7 +200,7 @@ void LigacaoBroker::executar(std::stop_token parar) {
   using Estado = Nucleo::Estado;
   Nucleo& n = *nucleo_;
   bool jaConectou = false;
-  std::chrono::seconds espera = kEsperaReconexaoMinima;
+  EsperaReconexao espera;
 
   std::unique_lock lk(n.mu);
   while (!parar.stop_requested()) {
@@ -208,15 +213,13 @@ void LigacaoBroker::executar(std::stop_token parar) {
     if (!n.mudou.wait(lk, parar, [&] { return n.estado != Estado::tentando; })) break;
     if (n.estado == Estado::conectada || n.estado == Estado::perdida) {
       jaConectou = true;
-      espera = kEsperaReconexaoMinima;
+      espera.reiniciar();
       if (!n.mudou.wait(lk, parar, [&] { return n.estado == Estado::perdida; })) break;
     }
 
-    std::chrono::seconds pausa = kIntervaloPrimeiraConexao;
-    if (jaConectou) {
-      pausa = espera;
-      espera = std::min(espera * 2, std::chrono::seconds(kEsperaReconexaoMaxima));
-    }
+    // Until the first connection the retries keep their fixed 10-s step: agents start at scattered
+    // times, so only a shared loss puts them in step.
+    const std::chrono::milliseconds pausa = jaConectou ? espera.proxima() : kIntervaloPrimeiraConexao;
     n.mudou.wait_for(lk, parar, pausa, [] { return false; });
   }
   lk.unlock();

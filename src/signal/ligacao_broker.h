@@ -34,8 +34,9 @@ class LigacaoBroker {
   LigacaoBroker& operator=(const LigacaoBroker&) = delete;
 
   // Connects (every 10 s until the first success), subscribes on every connection, reconnects
-  // after a loss with waits doubling from 1 s up to 60 s, until parar is requested; then lets an
-  // attempt in flight end (at most the 30-s connect time-out), disconnects and returns.
+  // after a loss with waits doubling from 1 s up to 60 s, each drawn within 20% of its step
+  // (EsperaReconexao), until parar is requested; then lets an attempt in flight end (at most the
+  // 30-s connect time-out), disconnects and returns.
   void executar(std::stop_token parar);
 
   // Whether the connection is open at this moment.

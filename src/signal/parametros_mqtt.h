@@ -13,7 +13,7 @@ inline constexpr auto kKeepAliveMqtt = 30s;
 inline constexpr auto kTempoConexaoMqtt = 30s;
 // Until the first connection succeeds, one attempt every so often.
 inline constexpr auto kIntervaloPrimeiraConexao = 10s;
-// After a lost connection the waits double from the first to the last.
+// After a lost connection the waits double from the first to the last (each drawn within 20%).
 inline constexpr auto kEsperaReconexaoMinima = 1s;
 inline constexpr auto kEsperaReconexaoMaxima = 60s;
 // Time the broker gets to take what is still queued when the link is closed.

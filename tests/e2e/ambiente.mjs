@@ -20,6 +20,15 @@ export function textoConexao(id, key, nome) {
   return 'QRV1.' + Buffer.from(JSON.stringify({ id, key, n: nome })).toString('base64url');
 }
 
+// Seals a signalling message as the console does: compact JSON, raw DEFLATE level 9, AES-256-GCM
+// with a fresh nonce, nonce | ciphertext | tag in base64.
+export function selarEnvelope(chave, msg) {
+  const iv = crypto.randomBytes(12);
+  const c = crypto.createCipheriv('aes-256-gcm', chave, iv);
+  const corpo = Buffer.concat([c.update(zlib.deflateRawSync(Buffer.from(JSON.stringify(msg)), { level: 9 })), c.final()]);
+  return Buffer.concat([iv, corpo, c.getAuthTag()]).toString('base64');
+}
+
 // Opens a sealed signalling text; null when it does not open under this key.
 export function abrirEnvelope(chave, texto) {
   try {

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -103,11 +106,25 @@ class AgenteTeste : public ::testing::Test {
     }
   }
   std::string logAgente() const { return teste::lerArquivo(pastaPrograma / "agent.log"); }
+  // What one password check costs on this machine and build, measured once: milliseconds here,
+  // seconds under AddressSanitizer. Waits for something behind n checks add n times this.
+  static std::chrono::milliseconds custoDeUmHash() {
+    static const std::chrono::milliseconds custo = [] {
+      const auto t = std::chrono::steady_clock::now();
+      (void)hashPW(kId, "medida");
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t);
+    }();
+    return custo;
+  }
+  static std::chrono::milliseconds depoisDeHashes(std::chrono::milliseconds prazo, int n) {
+    return prazo + n * custoDeUmHash();
+  }
 
   // A console connected to the broker and subscribed to the computer's topic, once the agent is.
   std::unique_ptr<teste::ConsoleTeste> console() {
     // The broker notes "<client id> 0 <topic>" once the agent's subscription is in place.
-    EXPECT_TRUE(broker.esperarSaida(" 0 " + topico(), 1, 15s)) << broker.saida();
+    // The agent subscribes after its start-up checks, which may hash the password twice.
+    EXPECT_TRUE(broker.esperarSaida(" 0 " + topico(), 1, depoisDeHashes(15s, 2))) << broker.saida();
     auto c = std::make_unique<teste::ConsoleTeste>(broker.url(), teste::MosquittoTeste::arquivoCA());
     c->assinar(topico());
     return c;
@@ -147,7 +164,7 @@ TEST_F(AgenteTeste, OfertaCertaEhEntregueERespondidaPeloBroker) {
   auto c = console();
   const std::int64_t agora = agoraMs();
   c->publicar(topico(), oferta("s-futuro", agora + 9 * 60 * 1000, kSenha));
-  ASSERT_TRUE(sessoes->esperar(1, 10s));
+  ASSERT_TRUE(sessoes->esperar(1, depoisDeHashes(10s, 1)));
   const auto respostas = doAgente(*c, 2s);
   ASSERT_EQ(respostas.size(), 1u);
   EXPECT_EQ(respostas[0]["t"], "answer");
@@ -160,7 +177,7 @@ TEST_F(AgenteTeste, OfertaCertaEhEntregueERespondidaPeloBroker) {
   c->publicar(topico(), oferta("s-resposta", agoraMs(), kSenha, "v", "answer"));
   // The answer's Sid was not recorded, so an offer with it is still taken.
   c->publicar(topico(), oferta("s-resposta", agoraMs(), kSenha));
-  ASSERT_TRUE(sessoes->esperar(2, 10s));
+  ASSERT_TRUE(sessoes->esperar(2, depoisDeHashes(10s, 1)));
   EXPECT_EQ(doAgente(*c, 1500ms).size(), 1u);
   const auto ofertas = sessoes->ofertas();
   ASSERT_EQ(ofertas.size(), 2u);
@@ -179,7 +196,7 @@ TEST_F(AgenteTeste, SenhaErradaRecebeRecusaDepoisDeUmSegundo) {
   const auto t0 = std::chrono::steady_clock::now();
   c->publicar(topico(), oferta("s-errada", agoraMs(), "Senha-Errada1"));
   std::optional<std::string> recusa;
-  while (auto p = c->receber(15s)) {
+  while (auto p = c->receber(depoisDeHashes(15s, 1))) {
     auto texto = teste::abrirConsole(chave, *p);
     if (texto && json::parse(*texto)["from"] == "a") {
       recusa = texto;
@@ -200,7 +217,7 @@ TEST_F(AgenteTeste, SemHashUsaASenhaPadraoEGravaOHash) {
   iniciar();
   auto c = console();
   c->publicar(topico(), oferta("s-padrao", agoraMs(), "Padrao-Demo1"));
-  ASSERT_TRUE(sessoes->esperar(1, 10s));
+  ASSERT_TRUE(sessoes->esperar(1, depoisDeHashes(10s, 1)));
   const json cfg = json::parse(teste::lerArquivo(pastaPrograma / "config.json"));
   EXPECT_EQ(cfg["pw"], hashPW(kId, "Padrao-Demo1"));
   EXPECT_NE(logAgente().find("senha: hash da senha em vigor gravado no config.json (comportamento idêntico)"),
@@ -211,6 +228,108 @@ TEST_F(AgenteTeste, SemHashUsaASenhaPadraoEGravaOHash) {
   const json s = json::parse(teste::lerArquivo(status));
   EXPECT_EQ(s["name"], "PC1");
   EXPECT_EQ(s["id"], kId);
+}
+
+TEST_F(AgenteTeste, OfertasForaDosLimitesSaoDescartadasSemResposta) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  // The right password each time: a Sid of almost 1 MiB, as much as the envelope inflates (about
+  // 1 KB once sealed), a ts at the very end of the 64-bit range, and then a Sid of the largest
+  // allowed size.
+  c->publicar(topico(), oferta(std::string(kLimiteInflado - 1024, 's'), agoraMs(), kSenha));
+  c->publicar(topico(), oferta("s-ts-minimo", std::numeric_limits<std::int64_t>::min(), kSenha));
+  const std::string sidMaximo(128, 'k');
+  c->publicar(topico(), oferta(sidMaximo, agoraMs(), kSenha));
+  ASSERT_TRUE(sessoes->esperar(1, depoisDeHashes(10s, 2)));
+  // The dropped ones would have been handled as soon.
+  EXPECT_FALSE(sessoes->esperar(2, 3s));
+  const auto ofertas = sessoes->ofertas();
+  ASSERT_EQ(ofertas.size(), 1u);
+  EXPECT_EQ(ofertas[0].sid, sidMaximo);
+  const auto respostas = doAgente(*c, 1s);
+  ASSERT_EQ(respostas.size(), 1u);
+  EXPECT_EQ(respostas[0]["sid"], sidMaximo);
+}
+
+// A key holder sends 50 wrong-password offers a second; the right technician still gets in at once,
+// and every refusal keeps its one-second delay.
+TEST_F(AgenteTeste, EnxurradaDeSenhasErradasNaoBarraOTecnicoCerto) {
+  using Relogio = std::chrono::steady_clock;
+  constexpr int kPorSegundo = 50;
+  constexpr auto kDuracao = 5s;
+  constexpr char kErrada[] = "Senha-Errada1";
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  iniciar();
+  auto c = console();
+  teste::ConsoleTeste inundador(broker.url(), teste::MosquittoTeste::arquivoCA());
+  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  // The answer needs one PBKDF2 check; the bound allows two of them on top of the 2 s, which matters
+  // only where a check is slow (under the sanitizers it takes seconds).
+  const auto h = custoDeUmHash();
+  const auto limite = 2s + 2 * h;
+
+  // The flood's password is judged once before it starts, as it is a moment into any flood.
+  c->publicar(topico(), oferta("f-antes", agoraMs(), kErrada));
+  bool julgada = false;
+  const auto fimJulgamento = Relogio::now() + depoisDeHashes(10s, 2);
+  while (!julgada && Relogio::now() < fimJulgamento) {
+    auto p = c->receber(500ms);
+    auto texto = p ? teste::abrirConsole(chave, *p) : std::nullopt;
+    julgada = texto && json::parse(*texto)["t"] == "denied";
+  }
+  ASSERT_TRUE(julgada);
+
+  std::mutex mu;
+  std::map<std::string, Relogio::time_point> enviadas;  // flood Sid -> sent
+  std::jthread enxurrada([&](std::stop_token parar) {
+    const auto inicio = Relogio::now();
+    for (int i = 0; !parar.stop_requested() && Relogio::now() - inicio < kDuracao; ++i) {
+      std::this_thread::sleep_until(inicio + i * (1000ms / kPorSegundo));
+      const std::string sid = "f-" + std::to_string(i);
+      const std::string selada = oferta(sid, agoraMs(), kErrada);
+      {
+        std::lock_guard lk(mu);
+        enviadas[sid] = Relogio::now();
+      }
+      inundador.publicar(topico(), selada);
+    }
+  });
+
+  std::this_thread::sleep_for(2s);  // the flood in full swing
+  const auto t0 = Relogio::now();
+  c->publicar(topico(), oferta("s-certa", agoraMs(), kSenha));
+  std::optional<Relogio::duration> respostaEm;
+  std::vector<std::pair<std::string, Relogio::duration>> recusas;
+  // The flood goes on for kDuracao - 2 s and its last refusal is due a second later; the answer
+  // may take until the limit.
+  while (Relogio::now() < t0 + kDuracao || (!respostaEm && Relogio::now() < t0 + limite)) {
+    auto r = c->receberComChegada(500ms);
+    if (!r) continue;
+    auto texto = teste::abrirConsole(chave, r->payload);
+    if (!texto) continue;
+    const json m = json::parse(*texto);
+    if (m["from"] != "a") continue;
+    if (m["t"] == "answer" && m["sid"] == "s-certa") respostaEm = r->chegada - t0;
+    if (m["t"] == "denied") {
+      std::lock_guard lk(mu);
+      const auto e = enviadas.find(m["sid"].get<std::string>());
+      ASSERT_NE(e, enviadas.end()) << m;
+      recusas.emplace_back(e->first, r->chegada - e->second);
+    }
+  }
+  enxurrada.join();
+
+  ASSERT_TRUE(respostaEm) << "sem resposta à oferta certa em " << ms(limite) << " ms";
+  std::cout << "resposta à oferta certa em " << ms(*respostaEm) << " ms (limite " << ms(limite)
+            << " ms; um PBKDF2 custa " << ms(h) << " ms aqui); " << recusas.size() << " recusas de "
+            << enviadas.size() << " ofertas erradas\n";
+  EXPECT_LE(*respostaEm, limite);
+  for (const auto& [sid, atraso] : recusas) EXPECT_GE(atraso, 1s) << sid << ": " << ms(atraso) << " ms";
+  // Refusals keep coming for the flood: none is lost while so few are pending.
+  EXPECT_GE(recusas.size() * 10, enviadas.size() * 9);
+  ASSERT_EQ(sessoes->ofertas().size(), 1u);
+  EXPECT_EQ(sessoes->ofertas()[0].sid, "s-certa");
 }
 
 struct CasoRecusa {

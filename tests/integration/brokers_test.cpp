@@ -69,6 +69,12 @@ struct AgenteTeste {
     ASSERT_EQ(brokers.publish(kTopico, sonda), std::nullopt);
     ASSERT_TRUE(tratador.esperarPayload(sonda, kPrazo)) << sonda;
   }
+  // Starts, and waits until the link to broker is up and subscribed.
+  void iniciarEAssinar(CapturaLog& log, const MosquittoTeste& broker, const std::string& sonda) {
+    iniciar();
+    ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo)) << broker.saida();
+    esperarAssinatura(sonda);
+  }
 
   TratadorRetido tratador{false};
   VagasMensagens vagas;
@@ -135,9 +141,7 @@ TEST_F(Brokers, BrokerReiniciadoReconectaEReassina) {
   CapturaLog log;
   MosquittoTeste broker;
   AgenteTeste agente({broker.url()});
-  agente.iniciar();
-  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
-  agente.esperarAssinatura("antes");
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "antes"));
 
   broker.parar();
   ASSERT_TRUE(log.esperarTexto("broker perdido: " + broker.url() + " conexão perdida", kPrazo));
@@ -211,9 +215,7 @@ TEST_F(Brokers, EnxurradaAlemDasOitoVagasEDescartadaEAvisada) {
   CapturaLog log;
   MosquittoTeste broker;
   AgenteTeste agente({broker.url()});
-  agente.iniciar();
-  ASSERT_TRUE(log.esperarTexto(conectado(broker), kPrazo));
-  agente.esperarAssinatura("sonda");
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "sonda"));
   agente.entrada.aguardarTratamentos();
   agente.tratador.reter();
 
@@ -241,6 +243,25 @@ TEST_F(Brokers, EnxurradaAlemDasOitoVagasEDescartadaEAvisada) {
   agente.entrada.aguardarTratamentos();
   console.publicar(topicoConsole(), "de novo");
   EXPECT_TRUE(agente.tratador.esperarPayload("de novo", kPrazo));
+}
+
+TEST_F(Brokers, PayloadAlemDe256KiBEDescartado) {
+  CapturaLog log;
+  MosquittoTeste broker;
+  AgenteTeste agente({broker.url()});
+  ASSERT_NO_FATAL_FAILURE(agente.iniciarEAssinar(log, broker, "sonda"));
+  ConsoleTeste console(broker.url(), MosquittoTeste::arquivoCA());
+  const std::string noLimite(256 * 1024, 'a');
+  console.publicar(topicoConsole(), std::string(256 * 1024 + 1, 'b'));
+  console.publicar(topicoConsole(), noLimite);
+  console.publicar(topicoConsole(), "depois");
+  ASSERT_TRUE(agente.tratador.esperarPayload("depois", kPrazo));
+  agente.entrada.aguardarTratamentos();
+  // By size, so that a failure does not print a quarter of a megabyte.
+  std::vector<std::size_t> tamanhos;
+  for (const auto& p : agente.tratador.recebidos()) tamanhos.push_back(p.size());
+  EXPECT_THAT(tamanhos, ::testing::UnorderedElementsAre(5u, noLimite.size(), 6u));
+  EXPECT_EQ(agente.entrada.descartadas(), 0u);
 }
 
 // The server certificate is checked: against the trust store and against the host name.

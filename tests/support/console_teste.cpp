@@ -30,7 +30,7 @@ ConsoleTeste::ConsoleTeste(const std::string& url, const std::filesystem::path& 
   cliente_->set_message_callback([this](mqtt::const_message_ptr m) {
     {
       std::lock_guard lk(mu_);
-      recebidas_.push_back(m->to_string());
+      recebidas_.push_back({std::chrono::steady_clock::now(), m->to_string()});
     }
     chegou_.notify_all();
   });
@@ -61,11 +61,17 @@ void ConsoleTeste::publicar(const std::string& topicoMqtt, std::string_view payl
 }
 
 std::optional<std::string> ConsoleTeste::receber(std::chrono::milliseconds limite) {
+  auto r = receberComChegada(limite);
+  if (!r) return std::nullopt;
+  return std::move(r->payload);
+}
+
+std::optional<ConsoleTeste::Recebida> ConsoleTeste::receberComChegada(std::chrono::milliseconds limite) {
   std::unique_lock lk(mu_);
   if (!chegou_.wait_for(lk, limite, [this] { return !recebidas_.empty(); })) return std::nullopt;
-  std::string p = std::move(recebidas_.front());
+  Recebida r = std::move(recebidas_.front());
   recebidas_.pop_front();
-  return p;
+  return r;
 }
 
 }  // namespace quorva::teste

@@ -33,10 +33,17 @@ class ConsoleTeste {
   // The oldest payload not yet taken, waiting at most limite for one to arrive.
   std::optional<std::string> receber(std::chrono::milliseconds limite);
 
+  struct Recebida {
+    std::chrono::steady_clock::time_point chegada;  // when the library handed it over
+    std::string payload;
+  };
+  // As receber, with the time of arrival.
+  std::optional<Recebida> receberComChegada(std::chrono::milliseconds limite);
+
  private:
   std::mutex mu_;
   std::condition_variable chegou_;
-  std::deque<std::string> recebidas_;
+  std::deque<Recebida> recebidas_;
   std::unique_ptr<mqtt::async_client> cliente_;  // last: goes before what its callbacks use
 };
 

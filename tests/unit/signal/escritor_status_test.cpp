@@ -66,11 +66,12 @@ TEST_F(EscritorStatusTeste, TarefaPreparaAPastaEEscreveAteParar) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(std::filesystem::exists(dados / "status.json"));
-  EXPECT_EQ(compartilhada.pedidas, std::vector<std::filesystem::path>{dados});
   const auto t0 = std::chrono::steady_clock::now();
   tarefa.request_stop();
   tarefa.join();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  // Read once the task is gone: the fake records without a lock.
+  EXPECT_EQ(compartilhada.pedidas, std::vector<std::filesystem::path>{dados});
 }
 
 }  // namespace
