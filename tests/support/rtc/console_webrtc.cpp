@@ -2,6 +2,7 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -9,6 +10,8 @@
 
 #include "rtc/gst_inicio.h"
 #include "rtc/gst_ptr.h"
+#include "rtc/sonda_pad.h"
+#include "support/rtc/aborto_sctp.h"
 
 namespace quorva::teste {
 namespace {
@@ -64,6 +67,15 @@ struct ConsoleWebrtc::Estado {
   PipelineG pipeline;
   ObjetoGst<GstElement> webrtc;
   std::vector<gulong> sinais;
+
+  // The first 8 bytes of the last SCTP packet sent (ports and the agent's verification tag), to
+  // address an ABORT; and whether the console's output is held back.
+  struct Saida {
+    std::atomic<std::uint64_t> cabecalhoSctp{0};
+    std::atomic<bool> calada{false};
+  };
+  std::shared_ptr<Saida> saida = std::make_shared<Saida>();
+  std::vector<SondaPad> sondas;
 
   template <class F>
   void mudar(F f) {
@@ -207,9 +219,30 @@ void ConsoleWebrtc::parar() {
   }
   for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   canais.clear();
+  e_->sondas.clear();
   e_->webrtc.reset();
   e_->pipeline.reset();
 }
+
+void ConsoleWebrtc::despedir(Despedida d) {
+  std::vector<std::uint8_t> modelo(12, 0);
+  const std::uint64_t cabecalho = e_->saida->cabecalhoSctp.load();
+  for (int i = 0; i < 8; ++i) modelo[i] = static_cast<std::uint8_t>(cabecalho >> (56 - 8 * i));
+  const auto entradas = padsInternos(e_->webrtc.get(), "dtlsenc", "sink");
+  if (entradas.empty()) throw std::runtime_error("console sem codificador DTLS");
+  for (const auto& pad : entradas) {
+    if (d.abortarSctp) {
+      if (cabecalho == 0) throw std::runtime_error("nenhum pacote SCTP enviado ainda");
+      const auto aborto = abortoSctp(modelo);
+      // Into the DTLS encoder, in turn with what the SCTP encoder sends it.
+      gst_pad_chain(pad.get(), gst_buffer_new_memdup(aborto.data(), aborto.size()));
+    }
+    // An end of stream makes the DTLS encoder send close_notify.
+    if (d.fecharDtls) gst_pad_send_event(pad.get(), gst_event_new_eos());
+  }
+}
+
+void ConsoleWebrtc::calar(bool calado) { e_->saida->calada = calado; }
 
 std::string ConsoleWebrtc::criarOferta() {
   DescricaoG oferta;
@@ -254,7 +287,24 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
   const DescricaoG resposta(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, msg));
   const PromessaG p(gst_promise_new());
   g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());
-  return erroDaResposta(esperar(p.get()));
+  auto erro = erroDaResposta(esperar(p.get()));
+  if (!erro.empty()) return erro;
+  // Both descriptions are set: the transports exist.
+  for (auto& pad : padsInternos(e_->webrtc.get(), "sctpenc", "src")) {
+    e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer* b) {
+      std::uint8_t inicio[8];
+      if (gst_buffer_extract(b, 0, inicio, sizeof inicio) == sizeof inicio) {
+        std::uint64_t v = 0;
+        for (const std::uint8_t x : inicio) v = (v << 8) | x;
+        s->cabecalhoSctp = v;
+      }
+      return true;
+    });
+  }
+  for (auto& pad : padsInternos(e_->webrtc.get(), "nicesink", "sink")) {
+    e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer*) { return !s->calada.load(); });
+  }
+  return {};
 }
 
 bool ConsoleWebrtc::aguardarAberto(const std::string& rotulo, std::chrono::milliseconds limite) {
