@@ -135,20 +135,26 @@ struct Sinais {
     }
   }
 
+  static void parEncerrou(const Alvo& alvo, EstadoConexao e) noexcept {
+    try {
+      if (const auto n = alvo.lock()) n->parEncerrou(e);
+    } catch (const std::exception& x) {
+      logar("rtc: fim do par perdido:", x.what());
+    }
+  }
+
   // A browser's close() sends DTLS close_notify, which closes the DTLS transport; a graceful SCTP
   // shutdown closes the SCTP transport. webrtcbin keeps the connection "connected" after either.
   static void aoEstadoDtls(GObject* transporte, GParamSpec*, gpointer dados) {
     GstWebRTCDTLSTransportState e = GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW;
     g_object_get(transporte, "state", &e, nullptr);
-    if (e != GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED) return;
-    if (const auto n = static_cast<Alvo*>(dados)->lock()) n->parEncerrou(EstadoConexao::fechado);
+    if (e == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED) parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
   }
 
   static void aoEstadoSctp(GObject* transporte, GParamSpec*, gpointer dados) {
     GstWebRTCSCTPTransportState e = GST_WEBRTC_SCTP_TRANSPORT_STATE_NEW;
     g_object_get(transporte, "state", &e, nullptr);
-    if (e != GST_WEBRTC_SCTP_TRANSPORT_STATE_CLOSED) return;
-    if (const auto n = static_cast<Alvo*>(dados)->lock()) n->parEncerrou(EstadoConexao::fechado);
+    if (e == GST_WEBRTC_SCTP_TRANSPORT_STATE_CLOSED) parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
   }
 
   static void aoColeta(GstElement* webrtc, GParamSpec*, gpointer dados) {
@@ -226,7 +232,7 @@ struct Sinais {
 
   static GstBusSyncReply aoBarramento(GstBus*, GstMessage* m, gpointer dados) {
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR && daAssociacao(m)) {
-      if (const auto n = static_cast<Alvo*>(dados)->lock()) n->parEncerrou(EstadoConexao::fechado);
+      parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
     } else if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
       GError* bruto = nullptr;
       gchar* detalheBruto = nullptr;
@@ -328,9 +334,8 @@ void vigiarFim(Recursos& r, const std::shared_ptr<Nucleo>& n) {
     const gulong id = conectarSinal(sctp.get(), "notify::state", G_CALLBACK(Sinais::aoEstadoSctp), alvo);
     r.sinaisTransporte.emplace_back(std::move(sctp), id);
   }
-  r.silencio = std::make_unique<SilencioPar>(r.webrtc.get(), [alvo] {
-    if (const auto n = alvo.lock()) n->parEncerrou(EstadoConexao::falhou);
-  });
+  r.silencio = std::make_unique<SilencioPar>(r.webrtc.get(),
+                                             [alvo] { Sinais::parEncerrou(alvo, EstadoConexao::falhou); });
 }
 
 }  // namespace

@@ -26,9 +26,10 @@
 // The peer's end. webrtcbin 1.22 turns neither a peer that closes the connection nor one that
 // vanishes into a state until ICE gives up, about 50 s later. So the connection reports "closed" as
 // soon as the peer's goodbye arrives (an SCTP abort or shutdown of the data association, or DTLS
-// close_notify: what a browser's close() or a closed tab sends), and "failed" when the peer stopped
-// answering while the connection was sending to it (silencio_par.h: 8 to 10 s when something is sent
-// every few seconds). Either is reported once, and webrtcbin's later states are not. A connection
+// close_notify: what a browser's RTCPeerConnection.close() sends; a tab closed without calling it
+// sends nothing), and "failed" when the peer stopped answering while the connection was sending to
+// it (silencio_par.h: 8 to 10 s when something is sent every few seconds). Either is reported once,
+// and webrtcbin's later states are not; fechar() then waits for nothing from the peer. A connection
 // that sends nothing to a vanished peer still waits for ICE (keepalives that need an answer:
 // "failed" after about 50 s). UPnP port mapping is off.
 //

@@ -9,6 +9,11 @@ const botoesSessao = ['desconectar', 'trocar-senha', 'chamar', 'modo-jpeg', 'mod
 const app = { sessao: null, proximoR: 1 };
 window.consoleQuorva = app;
 
+// Closing the page closes its peer connection, which tells the computer at once. Without a handler
+// the browser ends the page's process without a word, and the computer notices only when the link
+// falls silent.
+window.addEventListener('pagehide', () => app.sessao?.fechar());
+
 const params = new URLSearchParams(location.search);
 $('broker').value = params.get('broker') || `ws://${location.hostname || '127.0.0.1'}:9001`;
 
