@@ -96,25 +96,41 @@ struct LigacaoCanal {
   std::string rotulo;
 };
 
+// A handler's data reaches GStreamer's threads through GLib's locks, which the thread sanitizer does
+// not see: it is made under this lock and read under it.
+std::mutex muDados;
+
+template <class D>
+gulong ligar(gpointer instancia, const char* sinal, GCallback handler, D dados) {
+  std::lock_guard l(muDados);
+  return conectarSinal(instancia, sinal, handler, std::move(dados));
+}
+
+template <class D>
+D lerDados(gpointer d) {
+  std::lock_guard l(muDados);
+  return *static_cast<D*>(d);
+}
+
 void aoAbrir(GstWebRTCDataChannel*, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].aberto = true; });
 }
 
 void aoFechar(GstWebRTCDataChannel*, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].fechado = true; });
 }
 
 void aoTexto(GstWebRTCDataChannel*, gchar* texto, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) {
     e->mudar([&] { e->canais[l.rotulo].mensagens.emplace_back(std::string(texto != nullptr ? texto : "")); });
   }
 }
 
 void aoBinario(GstWebRTCDataChannel*, GBytes* bytes, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   std::vector<std::uint8_t> v;
   if (bytes != nullptr) {
     gsize n = 0;
@@ -127,13 +143,13 @@ void aoBinario(GstWebRTCDataChannel*, GBytes* bytes, gpointer d) {
 void aoColeta(GstElement* webrtc, GParamSpec*, gpointer d) {
   GstWebRTCICEGatheringState s = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
   g_object_get(webrtc, "ice-gathering-state", &s, nullptr);
-  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) {
+  if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) {
     e->mudar([&] { e->coletaCompleta = s == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE; });
   }
 }
 
 void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
-  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) e->mudar([&] { ++e->quadros; });
+  if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) e->mudar([&] { ++e->quadros; });
 }
 
 void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
@@ -141,7 +157,7 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
   auto dec = exigirElemento("vp8dec");
   auto sink = exigirElemento("fakesink");
   g_object_set(sink.get(), "signal-handoffs", TRUE, "sync", FALSE, "async", FALSE, nullptr);
-  conectarSinal(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
+  ligar(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
   GstBin* bin = GST_BIN(e->pipeline.get());
   gst_bin_add_many(bin, depay.get(), dec.get(), sink.get(), nullptr);
   gst_element_link_many(depay.get(), dec.get(), sink.get(), nullptr);
@@ -153,7 +169,7 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
 }
 
 void aoPad(GstElement*, GstPad* pad, gpointer d) {
-  const auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock();
+  const auto e = lerDados<std::weak_ptr<Estado>>(d).lock();
   if (!e || GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
   try {
     ligarVideo(e, pad);
@@ -173,8 +189,8 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
   gst_bin_add(GST_BIN(e_->pipeline.get()), e_->webrtc.get());
   semUpnp(e_->webrtc.get());
   const std::weak_ptr<Estado> fraco = e_;
-  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
-  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));
+  e_->sinais.push_back(ligar(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
+  e_->sinais.push_back(ligar(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));
   if (gst_element_set_state(e_->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     throw std::runtime_error("pipeline do console não iniciou");
   }
@@ -195,10 +211,10 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
     Estado::Canal c;
     c.gst.reset(bruto);
     const LigacaoCanal l{fraco, rotulo};
-    c.sinais = {conectarSinal(bruto, "on-open", G_CALLBACK(aoAbrir), l),
-                conectarSinal(bruto, "on-close", G_CALLBACK(aoFechar), l),
-                conectarSinal(bruto, "on-message-string", G_CALLBACK(aoTexto), l),
-                conectarSinal(bruto, "on-message-data", G_CALLBACK(aoBinario), l)};
+    c.sinais = {ligar(bruto, "on-open", G_CALLBACK(aoAbrir), l),
+                ligar(bruto, "on-close", G_CALLBACK(aoFechar), l),
+                ligar(bruto, "on-message-string", G_CALLBACK(aoTexto), l),
+                ligar(bruto, "on-message-data", G_CALLBACK(aoBinario), l)};
     std::lock_guard trava(e_->mu);
     e_->canais.emplace(rotulo, std::move(c));
   }
@@ -214,10 +230,14 @@ void ConsoleWebrtc::parar() {
     canais.swap(e_->canais);
     e_->entradaDepay.reset();
   }
-  for (auto& [rotulo, c] : canais) {
-    for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
+  {
+    // Disconnecting frees the handlers' data.
+    std::lock_guard l(muDados);
+    for (auto& [rotulo, c] : canais) {
+      for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
+    }
+    for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   }
-  for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   canais.clear();
   e_->sondas.clear();
   e_->webrtc.reset();
