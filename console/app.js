@@ -12,3 +12,8 @@ const c = new Console();
 window.consoleQuorva = c;
 
 for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes]) painel.montar(c);
+
+// Closing the page closes its peer connection, which tells the computer at once. Without a handler
+// the browser ends the page's process without a word, and the computer notices only when the link
+// falls silent.
+window.addEventListener('pagehide', () => c.sessao?.fechar());

@@ -17,20 +17,24 @@
 #include "rtc/leitura_rtcp.h"
 #include "rtc/saida_video.h"
 #include "rtc/sdp_oferta.h"
+#include "rtc/silencio_par.h"
+#include "rtc/sonda_pad.h"
 
 namespace quorva {
 
 // What GStreamer's handlers reach (by weak_ptr): nothing here stops a pipeline when destroyed, so
 // it may safely be released on any thread.
-struct ConexaoPar::Nucleo {
+struct ConexaoPar::Nucleo : std::enable_shared_from_this<Nucleo> {
   std::shared_ptr<Sincronia> sinc = std::make_shared<Sincronia>();
   // What the peer sends waits here for the callbacks; a peer that outruns them past the limit has
   // its connection failed (transbordou) rather than grow this queue without end.
   std::shared_ptr<ExecutorSerial> fila = std::make_shared<ExecutorSerial>("rtc", kFilaEntradaConexao, ExecutorSerial::AoEncher::recusarDaiEmDiante);
   std::atomic<EstadoConexao> estado{EstadoConexao::novo};
   bool coletaCompleta = false;  // guarded by sinc->mu
+  // The peer is gone (it closed the connection, or stopped answering): set once, under mu.
+  std::atomic<bool> parSaiu{false};
 
-  std::mutex mu;  // guards what follows
+  std::mutex mu;  // guards what follows, and orders the reports of states
   bool fechado = false;
   std::shared_ptr<const AoEstado> aoEstado;
   std::shared_ptr<const AoCanal> aoCanal;
@@ -42,13 +46,36 @@ struct ConexaoPar::Nucleo {
 
   // The peer sent more than the callbacks could take: the connection is reported failed, once, so
   // that its owner ends it; what still arrives meanwhile is dropped.
-  void transbordou(const std::weak_ptr<Nucleo>& alvo) {
+  void transbordou() {
     if (transbordo.exchange(true)) return;
     logar("rtc: fila de entrada da conexão cheia (" + std::to_string(kFilaEntradaConexao) +
           " eventos); a conexão é encerrada");
-    estado.store(EstadoConexao::falhou);
-    fila->postarSempre([alvo] {
-      if (const auto n = alvo.lock()) n->chamar(&Nucleo::aoEstado, EstadoConexao::falhou);
+    parEncerrou(EstadoConexao::falhou);
+  }
+
+  // A state of webrtcbin, reported unless the peer's end was reported first or fechar() came.
+  void mudouEstado(EstadoConexao e) {
+    std::lock_guard l(mu);
+    if (fechado || parSaiu) return;
+    estado.store(e);
+    postarEstado(e);
+  }
+
+  // The end of the peer, which webrtcbin 1.22 does not turn into a state: fechado when it closed the
+  // connection, falhou when it stopped answering. Reported once, and not after fechar(); webrtcbin's
+  // later states are dropped. Any thread.
+  void parEncerrou(EstadoConexao e) {
+    std::lock_guard l(mu);
+    if (fechado || parSaiu) return;
+    parSaiu = true;
+    estado.store(e);
+    postarEstado(e);
+  }
+
+  void postarEstado(EstadoConexao e) {
+    // States get in whatever the queue's limit: they must never be lost.
+    fila->postarSempre([alvo = weak_from_this(), e] {
+      if (const auto n = alvo.lock()) n->chamar(&Nucleo::aoEstado, e);
     });
   }
 
@@ -77,6 +104,9 @@ struct ConexaoPar::Recursos {
   ObjetoGst<GstElement> webrtc;
   std::vector<gulong> sinaisWebrtc;
   std::vector<std::pair<ObjetoG<GObject>, gulong>> sessoesRtp;
+  // The data transport's DTLS and SCTP transports, watched for the peer's goodbye.
+  std::vector<std::pair<ObjetoG<GObject>, gulong>> sinaisTransporte;
+  std::unique_ptr<SilencioPar> silencio;
   std::shared_ptr<SaidaVideo> video;
   std::optional<VideoOferta> videoOferta;
   bool ofertaAplicada = false;
@@ -113,14 +143,32 @@ struct Sinais {
       // webrtcbin notifies this property with its lock released.
       GstWebRTCPeerConnectionState bruto = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
       g_object_get(webrtc, "connection-state", &bruto, nullptr);
-      const EstadoConexao e = estadoDe(bruto);
-      n->estado.store(e);
-      n->fila->postarSempre([alvo = *static_cast<Alvo*>(dados), e] {
-        if (const auto n = alvo.lock()) n->chamar(&Nucleo::aoEstado, e);
-      });
+      n->mudouEstado(estadoDe(bruto));
     } catch (const std::exception& x) {
       logar("rtc: mudança de estado perdida:", x.what());
     }
+  }
+
+  static void parEncerrou(const Alvo& alvo, EstadoConexao e) noexcept {
+    try {
+      if (const auto n = alvo.lock()) n->parEncerrou(e);
+    } catch (const std::exception& x) {
+      logar("rtc: fim do par perdido:", x.what());
+    }
+  }
+
+  // A browser's close() sends DTLS close_notify, which closes the DTLS transport; a graceful SCTP
+  // shutdown closes the SCTP transport. webrtcbin keeps the connection "connected" after either.
+  static void aoEstadoDtls(GObject* transporte, GParamSpec*, gpointer dados) {
+    GstWebRTCDTLSTransportState e = GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW;
+    g_object_get(transporte, "state", &e, nullptr);
+    if (e == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED) parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
+  }
+
+  static void aoEstadoSctp(GObject* transporte, GParamSpec*, gpointer dados) {
+    GstWebRTCSCTPTransportState e = GST_WEBRTC_SCTP_TRANSPORT_STATE_NEW;
+    g_object_get(transporte, "state", &e, nullptr);
+    if (e == GST_WEBRTC_SCTP_TRANSPORT_STATE_CLOSED) parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
   }
 
   static void aoColeta(GstElement* webrtc, GParamSpec*, gpointer dados) {
@@ -187,8 +235,19 @@ struct Sinais {
     }
   }
 
-  static GstBusSyncReply aoBarramento(GstBus*, GstMessage* m, gpointer) {
-    if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
+  // The SCTP elements report the end of the data association as an error: a peer's SCTP ABORT (what
+  // a browser's close() sends) puts the association into its error state, and sending on it then
+  // fails. That is the peer leaving, not a fault of the pipeline.
+  static bool daAssociacao(GstMessage* m) {
+    GstObject* origem = GST_MESSAGE_SRC(m);
+    if (origem == nullptr || !GST_IS_ELEMENT(origem)) return false;
+    return daFabrica(GST_ELEMENT(origem), "sctpenc") || daFabrica(GST_ELEMENT(origem), "sctpdec");
+  }
+
+  static GstBusSyncReply aoBarramento(GstBus*, GstMessage* m, gpointer dados) {
+    if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR && daAssociacao(m)) {
+      parEncerrou(*static_cast<Alvo*>(dados), EstadoConexao::fechado);
+    } else if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
       GError* bruto = nullptr;
       gchar* detalheBruto = nullptr;
       gst_message_parse_error(m, &bruto, &detalheBruto);
@@ -196,8 +255,7 @@ struct Sinais {
       const TextoG detalhe(detalheBruto);
       try {
         // The generic message says little ("Could not write to resource."); the detail says what
-        // happened ("SCTP association went into error state" when the peer dropped the association).
-        // Its first line is only the source position and the element's path.
+        // happened. Its first line is only the source position and the element's path.
         std::string motivo = detalhe ? detalhe.get() : "";
         motivo.erase(0, motivo.rfind('\n') + 1);
         logar("rtc: erro no pipeline:", GST_OBJECT_NAME(GST_MESSAGE_SRC(m)), erro ? erro->message : "",
@@ -213,24 +271,34 @@ struct Sinais {
   }
 };
 
+void desligarSinais(std::vector<std::pair<ObjetoG<GObject>, gulong>>& sinais) {
+  for (const auto& [objeto, id] : sinais) g_signal_handler_disconnect(objeto.get(), id);
+  sinais.clear();
+}
+
 // Releases a connection's GStreamer side. Never runs on the connection's queue or on a GStreamer
 // thread.
 void desmontar(const Nucleo& n, Recursos& r, const std::vector<std::shared_ptr<CanalGst>>& canais) {
   n.fila->encerrar();
+  r.silencio.reset();
+  desligarSinais(r.sinaisTransporte);
+  // A peer that already left confirms nothing: closing does not wait for it.
+  const bool esperarPar = !canais.empty() && !n.parSaiu.load();
   std::optional<EscoamentoSaida> escoamento;
-  if (r.webrtc && !canais.empty()) escoamento.emplace(r.webrtc.get());
+  if (r.webrtc && esperarPar) escoamento.emplace(r.webrtc.get());
   // Stopping the pipeline says nothing to the peer, which would only notice when ICE gives up.
   // Closing the channels first tells it at once.
   for (const auto& c : canais) c->fechar();
-  const auto limite = std::chrono::steady_clock::now() + kLimiteFechamentoCanais;
-  for (const auto& c : canais) {
-    if (!c->desligado()) c->aguardarFechamento(limite);
+  if (esperarPar) {
+    const auto limite = std::chrono::steady_clock::now() + kLimiteFechamentoCanais;
+    for (const auto& c : canais) {
+      if (!c->desligado()) c->aguardarFechamento(limite);
+    }
   }
   if (escoamento) escoamento->aguardarSilencio(kSilencioSaida, std::chrono::steady_clock::now() + kLimiteEscoamento);
   for (const auto& c : canais) c->desligar();
   if (r.video) r.video->desligar();
-  for (const auto& [sessao, id] : r.sessoesRtp) g_signal_handler_disconnect(sessao.get(), id);
-  r.sessoesRtp.clear();
+  desligarSinais(r.sessoesRtp);
   if (r.webrtc) {
     for (const gulong id : r.sinaisWebrtc) g_signal_handler_disconnect(r.webrtc.get(), id);
   }
@@ -261,6 +329,29 @@ void ajustarIce(GstElement* webrtc) {
   if (g_object_class_find_property(classe, "upnp") != nullptr) g_object_set(agente.get(), "upnp", FALSE, nullptr);
 }
 
+// Watches the data transport for the peer's end: its goodbye (DTLS close_notify, SCTP shutdown; an
+// SCTP abort comes through the bus) and its silence. Its transports exist once both descriptions
+// are set.
+void vigiarFim(Recursos& r, const std::shared_ptr<Nucleo>& n) {
+  const std::weak_ptr<Nucleo> alvo = n;
+  GstWebRTCSCTPTransport* brutoSctp = nullptr;
+  g_object_get(r.webrtc.get(), "sctp-transport", &brutoSctp, nullptr);
+  ObjetoG<GObject> sctp(G_OBJECT(brutoSctp));
+  if (sctp) {
+    GstWebRTCDTLSTransport* brutoDtls = nullptr;
+    g_object_get(sctp.get(), "transport", &brutoDtls, nullptr);
+    ObjetoG<GObject> dtls(G_OBJECT(brutoDtls));
+    if (dtls) {
+      const gulong id = conectarSinal(dtls.get(), "notify::state", G_CALLBACK(Sinais::aoEstadoDtls), alvo);
+      r.sinaisTransporte.emplace_back(std::move(dtls), id);
+    }
+    const gulong id = conectarSinal(sctp.get(), "notify::state", G_CALLBACK(Sinais::aoEstadoSctp), alvo);
+    r.sinaisTransporte.emplace_back(std::move(sctp), id);
+  }
+  r.silencio = std::make_unique<SilencioPar>(r.webrtc.get(),
+                                             [alvo] { Sinais::parEncerrou(alvo, EstadoConexao::falhou); });
+}
+
 }  // namespace
 
 Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& config) {
@@ -276,7 +367,7 @@ Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& co
   // owned by the connection from the start: any failure below is undone by fechar().
   auto nucleo = std::make_shared<Nucleo>();
   nucleo->fila->aoTransbordar([alvo = std::weak_ptr<Nucleo>(nucleo)] {
-    if (const auto n = alvo.lock()) n->transbordou(alvo);
+    if (const auto n = alvo.lock()) n->transbordou();
   });
   auto recursos = std::make_unique<Recursos>();
   std::shared_ptr<ConexaoPar> pc(new ConexaoPar());
@@ -302,7 +393,8 @@ Resultado<std::shared_ptr<ConexaoPar>> ConexaoPar::criar(const ConfigConexao& co
   };
   {
     const ObjetoGst<GstBus> barramento(gst_pipeline_get_bus(GST_PIPELINE(r.pipeline.get())));
-    gst_bus_set_sync_handler(barramento.get(), Sinais::aoBarramento, nullptr, nullptr);
+    gst_bus_set_sync_handler(barramento.get(), Sinais::aoBarramento, new Sinais::Alvo(alvo),
+                             [](gpointer p) { delete static_cast<Sinais::Alvo*>(p); });
   }
   if (gst_element_set_state(r.pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     return Falha{"o pipeline não entrou em execução"};
@@ -385,6 +477,7 @@ Erro ConexaoPar::criarResposta() {
     if (auto reply = espera.aguardar("descrição local recusada", kLimiteAcao); !reply) return reply.falha();
   }
   r_->respostaCriada = true;
+  vigiarFim(*r_, n_);
 
   if (r_->video) {
     // The RTP sessions exist once both descriptions are set; with bundling there is one, but every

@@ -23,8 +23,15 @@
 // the running callback finishes normally. It first closes the open channels and waits up to a
 // second for the peer to confirm, so that the peer learns at once that the session ended.
 //
-// A peer that vanishes without closing anything makes the state "failed" after about 50 seconds
-// (ICE keepalives that need an answer; 48 s measured on loopback). UPnP port mapping is off.
+// The peer's end. webrtcbin 1.22 turns neither a peer that closes the connection nor one that
+// vanishes into a state until ICE gives up, about 50 s later. So the connection reports "closed" as
+// soon as the peer's goodbye arrives (an SCTP abort or shutdown of the data association, or DTLS
+// close_notify: what a browser's RTCPeerConnection.close() sends; a tab closed without calling it
+// sends nothing), and "failed" when the peer stopped answering while the connection was sending to
+// it (silencio_par.h: 8 to 10 s when something is sent every few seconds). Either is reported once,
+// and webrtcbin's later states are not; fechar() then waits for nothing from the peer. A connection
+// that sends nothing to a vanished peer still waits for ICE (keepalives that need an answer:
+// "failed" after about 50 s). UPnP port mapping is off.
 //
 // RTCP of the video track: once the answer is set, every RTCP packet the remote peer sends is read
 // (rtpbin's internal sessions, signal on-receiving-rtcp): each reception report block of a
@@ -62,7 +69,8 @@ class ConexaoPar {
   ConexaoPar(const ConexaoPar&) = delete;
   ConexaoPar& operator=(const ConexaoPar&) = delete;
 
-  // Every change of the connection state (not the "closed" of fechar(), which is not reported).
+  // Every change of the connection state, and the peer's end (not the "closed" of fechar(), which
+  // is not reported).
   void aoMudarEstado(AoEstado f);
   // A channel the remote peer opened; its open event follows right after this callback.
   void aoCanal(AoCanal f);
@@ -81,7 +89,7 @@ class ConexaoPar {
   // The local description's SDP with the candidates gathered so far.
   Resultado<std::string> descricaoLocal() const;
 
-  // The last state reported by webrtcbin; fechado after fechar().
+  // The last state reported; fechado after fechar().
   EstadoConexao estado() const;
 
   void fechar();

@@ -22,6 +22,12 @@ inline constexpr std::chrono::milliseconds kLimiteFechamentoCanais{1000};
 inline constexpr std::chrono::milliseconds kSilencioSaida{100};
 inline constexpr std::chrono::milliseconds kLimiteEscoamento{500};
 
+// A peer is taken as gone when it has answered nothing for this long while this many packets that
+// it answers at once were waiting for it (see silencio_par.h); checked this often.
+inline constexpr std::chrono::milliseconds kSilencioPar{8000};
+inline constexpr int kPacotesSemResposta = 4;
+inline constexpr std::chrono::milliseconds kVerificacaoSilencio{250};
+
 // RTP of the shared video track: packet size limit and the VP8 clock.
 inline constexpr unsigned kMtuRtp = 1200;
 inline constexpr unsigned kRelogioVp8 = 90000;

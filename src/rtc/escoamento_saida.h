@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rtc/gst_ptr.h"
+#include "rtc/sonda_pad.h"
 
 namespace quorva {
 
@@ -26,11 +27,11 @@ class EscoamentoSaida {
   // `limite`.
   void aguardarSilencio(std::chrono::milliseconds silencio, std::chrono::steady_clock::time_point limite) const;
 
+ private:
   struct Atividade;
 
- private:
   std::shared_ptr<Atividade> atividade_;
-  std::vector<std::pair<ObjetoGst<GstPad>, gulong>> sondas_;
+  std::vector<SondaPad> sondas_;
 };
 
 }  // namespace quorva

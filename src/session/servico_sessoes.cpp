@@ -19,6 +19,14 @@ using namespace std::chrono_literals;
 
 constexpr auto kLimiteCandidatos = 3s;
 
+// Why a session ended, for the agent log.
+constexpr std::string_view kCanalFechado = "canal fechado";
+constexpr std::string_view kPreparoFalhou = "preparação da conexão falhou";
+
+std::string_view motivoDe(EstadoConexao e) {
+  return e == EstadoConexao::fechado ? "conexão encerrada pelo console" : "conexão falhou";
+}
+
 }  // namespace
 
 ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente)
@@ -32,7 +40,7 @@ ServicoSessoes::~ServicoSessoes() {
     std::lock_guard lk(registro_.muSessoes);
     vivas = registro_.sessoes;
   }
-  for (const auto& s : vivas) close(s);
+  for (const auto& s : vivas) close(s, "agente encerrado");
   tarefas_.pararTodas();
 }
 
@@ -64,7 +72,7 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
     logar("conexão:", nomeEstado(e));
     logQ("conexao: %s", nomeEstado(e));
     if (e == EstadoConexao::falhou || e == EstadoConexao::fechado) {
-      if (auto viva = fraca.lock()) close(viva);
+      if (auto viva = fraca.lock()) close(viva, motivoDe(e));
     }
   });
   s->pc->aoCanal([this, fraca](const std::shared_ptr<CanalDados>& canal) { ligarCanal(fraca, canal); });
@@ -74,23 +82,23 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
 
   if (Erro e = s->pc->aplicarOferta(oferta.sdp)) {
     logar("remote:", e->texto);
-    close(s);
+    close(s, kPreparoFalhou);
     return;
   }
   // The shared video track joins here once the encoder exists; until then answers carry no video.
   if (s->pc->criarResposta()) {
-    close(s);
+    close(s, kPreparoFalhou);
     return;
   }
   s->pc->aguardarCandidatos(kLimiteCandidatos);
   auto sdp = s->pc->descricaoLocal();
   if (!sdp) {
-    close(s);
+    close(s, kPreparoFalhou);
     return;
   }
   if (Erro e = responder(*sdp)) {
     logar("publicar resposta:", e->texto);
-    close(s);
+    close(s, kPreparoFalhou);
     return;
   }
   {
@@ -124,7 +132,7 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
     // are read and left unanswered, as the panel expects of events.
   }
   canal->aoFechar([this, fraca] {
-    if (auto s = fraca.lock()) close(s);
+    if (auto s = fraca.lock()) close(s, kCanalFechado);
   });
 }
 
@@ -152,16 +160,19 @@ void ServicoSessoes::joined(Session& s) {
   std::call_once(s.hOnce, [this] { historicoDepois("suporte conectou"); });
 }
 
-void ServicoSessoes::close(const std::shared_ptr<Session>& s) {
+void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view motivo) {
   s->done.request_stop();
+  bool registrada = false;
   {
     std::lock_guard lk(registro_.muSessoes);
     auto it = registro_.sessoes.find(s);
     if (it != registro_.sessoes.end()) {
       if (s->dc || s->ctl) historicoDepois("suporte desconectou");
       registro_.sessoes.erase(it);
+      registrada = true;
     }
   }
+  if (registrada) logar("suporte saiu:", motivo);
   s->pc->fechar();
 }
 

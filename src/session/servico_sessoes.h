@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/tarefas.h"
 #include "rtc/canal_dados.h"
@@ -24,8 +25,9 @@ class ServicoSessoes : public Sessoes {
   void handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) override;
   int contarAbertas() override;
 
-  // Ends the session; safe any number of times, from any thread, also from its own callbacks.
-  void close(const std::shared_ptr<Session>& s);
+  // Ends the session; safe any number of times, from any thread, also from its own callbacks. The
+  // end of a registered session is logged once as "suporte saiu:" and `motivo`.
+  void close(const std::shared_ptr<Session>& s, std::string_view motivo);
   void sendInfo(Session& s);
 
   RegistroSessoes& registro() { return registro_; }

@@ -19,9 +19,9 @@ let senha;
 
 // Failures carry the agent's and the broker's last lines.
 function cenario(nome, fn) {
-  test(nome, { timeout: 45000 }, async () => {
+  test(nome, { timeout: 45000 }, async (t) => {
     try {
-      await fn();
+      await fn(t);
     } catch (e) {
       e.message += '\n' + amb.diagnostico();
       throw e;
@@ -29,8 +29,8 @@ function cenario(nome, fn) {
   });
 }
 
-async function conectada(opcoes = {}) {
-  const p = await nav.console(amb, { senha, ...opcoes });
+async function conectada(opcoes = {}, navegador = nav) {
+  const p = await navegador.console(amb, { senha, ...opcoes });
   assert.equal(await p.conectar(), 'answer');
   await p.esperarCanais('open');
   return p;
@@ -42,6 +42,29 @@ function semSessoes() {
 
 function tipos(controle) {
   return controle.map((x) => x.msg.t);
+}
+
+// A console that leaves through `sair` without closing its channels: the session must be gone from
+// status.json within prazoMs, the history must end in its departure, and the agent log must say why,
+// once, with no pipeline error.
+async function saidaSemAviso(t, { sair, prazoMs, motivo, navegador = nav }) {
+  await semSessoes();
+  const p = await conectada({}, navegador);
+  await amb.esperarStatus((s) => s.sessions === 1 && s.history?.[0]?.endsWith('suporte conectou'), 10000,
+    'a sessão aberta no histórico');
+  const antes = amb.logAgente().length;
+  const inicio = Date.now();
+  await sair(p);
+  const status = await amb.esperarStatus((s) => s.sessions === 0 && s.history?.[0]?.endsWith('suporte desconectou'),
+    prazoMs, `a saída em ${prazoMs} ms`);
+  const ms = Date.now() - inicio;
+  t.diagnostic(`saída percebida em ${ms} ms`);
+  assert.deepEqual(status.history.slice(0, 2).map((e) => e.match(ENTRADA_HISTORICO)[1]),
+    ['suporte desconectou', 'suporte conectou']);
+  const log = amb.logAgente().slice(antes);
+  assert.equal(log.match(/suporte saiu: .*/g)?.join('\n'), `suporte saiu: ${motivo}`);
+  assert.doesNotMatch(log, /erro no pipeline/);
+  if (navegador === nav && !p.page.isClosed()) await p.page.close();
 }
 
 describe('console do técnico contra o agente', { timeout: 170000 }, () => {
@@ -232,6 +255,27 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     assert.equal(status.id, amb.id);
     assert.equal(status.version, '1.8.8');
     await p.fechar();
+  });
+
+  cenario('"close()" da conexão da página, sem fechar os canais: a sessão some em até 3 s', (t) => saidaSemAviso(t, {
+    sair: (p) => p.sessao(() => window.consoleQuorva.sessao.pc.close()),
+    prazoMs: 3000,
+    motivo: 'conexão encerrada pelo console',
+  }));
+
+  cenario('fechar a página: a sessão some em até 3 s', (t) => saidaSemAviso(t, {
+    sair: (p) => p.page.close(),
+    prazoMs: 3000,
+    motivo: 'conexão encerrada pelo console',
+  }));
+
+  cenario('navegador morto com SIGKILL: a sessão some em até 15 s', async (t) => {
+    const outro = await Navegador.abrirDescartavel();
+    try {
+      await saidaSemAviso(t, { sair: () => outro.matar(), prazoMs: 15000, motivo: 'conexão falhou', navegador: outro });
+    } finally {
+      await outro.fechar();
+    }
   });
 
   cenario('"setpw": troca com a senha certa, recusa com a errada, e a nova senha passa a valer', async () => {

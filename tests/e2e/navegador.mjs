@@ -7,19 +7,21 @@ import { chromium } from 'playwright-core';
 
 export const CHROMIUM = process.env.QUORVA_CHROMIUM || '/usr/bin/chromium';
 
+const OPCOES = {
+  executablePath: CHROMIUM,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+  timeout: 30000,
+};
+const JANELA = { viewport: { width: 1280, height: 900 } };
+
 export class Navegador {
   static async abrir() {
     const n = new Navegador();
     n.perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'quorva-chromium-'));
     try {
-      n.contexto = await chromium.launchPersistentContext(n.perfil, {
-        executablePath: CHROMIUM,
-        headless: true,
-        viewport: { width: 1280, height: 900 },
-        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-          '--disable-component-update', '--disable-sync'],
-        timeout: 30000,
-      });
+      n.contexto = await chromium.launchPersistentContext(n.perfil, { ...OPCOES, ...JANELA });
     } catch (e) {
       fs.rmSync(n.perfil, { recursive: true, force: true });
       throw e;
@@ -27,7 +29,33 @@ export class Navegador {
     return n;
   }
 
+  // A browser of its own, with a profile that dies with it, that a test may kill.
+  static async abrirDescartavel() {
+    const n = new Navegador();
+    n.servidor = await chromium.launchServer(OPCOES);
+    try {
+      n.contexto = await (await chromium.connect(n.servidor.wsEndpoint())).newContext(JANELA);
+    } catch (e) {
+      await n.servidor.kill();
+      throw e;
+    }
+    return n;
+  }
+
+  // Kills the browser's main process as a crash or a kill -9 would: no page, no connection says
+  // goodbye. Its other processes end when they find it gone.
+  async matar() {
+    const processo = this.servidor.process();
+    const fim = new Promise((r) => processo.once('exit', r));
+    processo.kill('SIGKILL');
+    await fim;
+  }
+
   async fechar() {
+    if (this.servidor) {
+      await this.servidor.kill();
+      return;
+    }
     if (this.contexto) await this.contexto.close();
     fs.rmSync(this.perfil, { recursive: true, force: true });
   }

@@ -2,6 +2,7 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -9,6 +10,8 @@
 
 #include "rtc/gst_inicio.h"
 #include "rtc/gst_ptr.h"
+#include "rtc/sonda_pad.h"
+#include "support/rtc/aborto_sctp.h"
 
 namespace quorva::teste {
 namespace {
@@ -65,6 +68,15 @@ struct ConsoleWebrtc::Estado {
   ObjetoGst<GstElement> webrtc;
   std::vector<gulong> sinais;
 
+  // The first 8 bytes of the last SCTP packet sent (ports and the agent's verification tag), to
+  // address an ABORT; and whether the console's output is held back.
+  struct Saida {
+    std::atomic<std::uint64_t> cabecalhoSctp{0};
+    std::atomic<bool> calada{false};
+  };
+  std::shared_ptr<Saida> saida = std::make_shared<Saida>();
+  std::vector<SondaPad> sondas;
+
   template <class F>
   void mudar(F f) {
     {
@@ -84,25 +96,41 @@ struct LigacaoCanal {
   std::string rotulo;
 };
 
+// A handler's data reaches GStreamer's threads through GLib's locks, which the thread sanitizer does
+// not see: it is made under this lock and read under it.
+std::mutex muDados;
+
+template <class D>
+gulong ligar(gpointer instancia, const char* sinal, GCallback handler, D dados) {
+  std::lock_guard l(muDados);
+  return conectarSinal(instancia, sinal, handler, std::move(dados));
+}
+
+template <class D>
+D lerDados(gpointer d) {
+  std::lock_guard l(muDados);
+  return *static_cast<D*>(d);
+}
+
 void aoAbrir(GstWebRTCDataChannel*, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].aberto = true; });
 }
 
 void aoFechar(GstWebRTCDataChannel*, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) e->mudar([&] { e->canais[l.rotulo].fechado = true; });
 }
 
 void aoTexto(GstWebRTCDataChannel*, gchar* texto, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   if (auto e = l.e.lock()) {
     e->mudar([&] { e->canais[l.rotulo].mensagens.emplace_back(std::string(texto != nullptr ? texto : "")); });
   }
 }
 
 void aoBinario(GstWebRTCDataChannel*, GBytes* bytes, gpointer d) {
-  const auto& l = *static_cast<LigacaoCanal*>(d);
+  const auto l = lerDados<LigacaoCanal>(d);
   std::vector<std::uint8_t> v;
   if (bytes != nullptr) {
     gsize n = 0;
@@ -115,13 +143,13 @@ void aoBinario(GstWebRTCDataChannel*, GBytes* bytes, gpointer d) {
 void aoColeta(GstElement* webrtc, GParamSpec*, gpointer d) {
   GstWebRTCICEGatheringState s = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
   g_object_get(webrtc, "ice-gathering-state", &s, nullptr);
-  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) {
+  if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) {
     e->mudar([&] { e->coletaCompleta = s == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE; });
   }
 }
 
 void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
-  if (auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock()) e->mudar([&] { ++e->quadros; });
+  if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) e->mudar([&] { ++e->quadros; });
 }
 
 void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
@@ -129,7 +157,7 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
   auto dec = exigirElemento("vp8dec");
   auto sink = exigirElemento("fakesink");
   g_object_set(sink.get(), "signal-handoffs", TRUE, "sync", FALSE, "async", FALSE, nullptr);
-  conectarSinal(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
+  ligar(sink.get(), "handoff", G_CALLBACK(aoQuadro), std::weak_ptr<Estado>(e));
   GstBin* bin = GST_BIN(e->pipeline.get());
   gst_bin_add_many(bin, depay.get(), dec.get(), sink.get(), nullptr);
   gst_element_link_many(depay.get(), dec.get(), sink.get(), nullptr);
@@ -141,7 +169,7 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
 }
 
 void aoPad(GstElement*, GstPad* pad, gpointer d) {
-  const auto e = static_cast<std::weak_ptr<Estado>*>(d)->lock();
+  const auto e = lerDados<std::weak_ptr<Estado>>(d).lock();
   if (!e || GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
   try {
     ligarVideo(e, pad);
@@ -161,8 +189,8 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
   gst_bin_add(GST_BIN(e_->pipeline.get()), e_->webrtc.get());
   semUpnp(e_->webrtc.get());
   const std::weak_ptr<Estado> fraco = e_;
-  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
-  e_->sinais.push_back(conectarSinal(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));
+  e_->sinais.push_back(ligar(e_->webrtc.get(), "notify::ice-gathering-state", G_CALLBACK(aoColeta), fraco));
+  e_->sinais.push_back(ligar(e_->webrtc.get(), "pad-added", G_CALLBACK(aoPad), fraco));
   if (gst_element_set_state(e_->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     throw std::runtime_error("pipeline do console não iniciou");
   }
@@ -183,10 +211,10 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
     Estado::Canal c;
     c.gst.reset(bruto);
     const LigacaoCanal l{fraco, rotulo};
-    c.sinais = {conectarSinal(bruto, "on-open", G_CALLBACK(aoAbrir), l),
-                conectarSinal(bruto, "on-close", G_CALLBACK(aoFechar), l),
-                conectarSinal(bruto, "on-message-string", G_CALLBACK(aoTexto), l),
-                conectarSinal(bruto, "on-message-data", G_CALLBACK(aoBinario), l)};
+    c.sinais = {ligar(bruto, "on-open", G_CALLBACK(aoAbrir), l),
+                ligar(bruto, "on-close", G_CALLBACK(aoFechar), l),
+                ligar(bruto, "on-message-string", G_CALLBACK(aoTexto), l),
+                ligar(bruto, "on-message-data", G_CALLBACK(aoBinario), l)};
     std::lock_guard trava(e_->mu);
     e_->canais.emplace(rotulo, std::move(c));
   }
@@ -202,14 +230,39 @@ void ConsoleWebrtc::parar() {
     canais.swap(e_->canais);
     e_->entradaDepay.reset();
   }
-  for (auto& [rotulo, c] : canais) {
-    for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
+  {
+    // Disconnecting frees the handlers' data.
+    std::lock_guard l(muDados);
+    for (auto& [rotulo, c] : canais) {
+      for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
+    }
+    for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   }
-  for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   canais.clear();
+  e_->sondas.clear();
   e_->webrtc.reset();
   e_->pipeline.reset();
 }
+
+void ConsoleWebrtc::despedir(Despedida d) {
+  std::vector<std::uint8_t> modelo(12, 0);
+  const std::uint64_t cabecalho = e_->saida->cabecalhoSctp.load();
+  for (int i = 0; i < 8; ++i) modelo[i] = static_cast<std::uint8_t>(cabecalho >> (56 - 8 * i));
+  const auto entradas = padsInternos(e_->webrtc.get(), "dtlsenc", "sink");
+  if (entradas.empty()) throw std::runtime_error("console sem codificador DTLS");
+  for (const auto& pad : entradas) {
+    if (d.abortarSctp) {
+      if (cabecalho == 0) throw std::runtime_error("nenhum pacote SCTP enviado ainda");
+      const auto aborto = abortoSctp(modelo);
+      // Into the DTLS encoder, in turn with what the SCTP encoder sends it.
+      gst_pad_chain(pad.get(), gst_buffer_new_memdup(aborto.data(), aborto.size()));
+    }
+    // An end of stream makes the DTLS encoder send close_notify.
+    if (d.fecharDtls) gst_pad_send_event(pad.get(), gst_event_new_eos());
+  }
+}
+
+void ConsoleWebrtc::calar(bool calado) { e_->saida->calada = calado; }
 
 std::string ConsoleWebrtc::criarOferta() {
   DescricaoG oferta;
@@ -254,7 +307,24 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
   const DescricaoG resposta(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, msg));
   const PromessaG p(gst_promise_new());
   g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());
-  return erroDaResposta(esperar(p.get()));
+  auto erro = erroDaResposta(esperar(p.get()));
+  if (!erro.empty()) return erro;
+  // Both descriptions are set: the transports exist.
+  for (auto& pad : padsInternos(e_->webrtc.get(), "sctpenc", "src")) {
+    e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer* b) {
+      std::uint8_t inicio[8];
+      if (gst_buffer_extract(b, 0, inicio, sizeof inicio) == sizeof inicio) {
+        std::uint64_t v = 0;
+        for (const std::uint8_t x : inicio) v = (v << 8) | x;
+        s->cabecalhoSctp = v;
+      }
+      return true;
+    });
+  }
+  for (auto& pad : padsInternos(e_->webrtc.get(), "nicesink", "sink")) {
+    e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer*) { return !s->calada.load(); });
+  }
+  return {};
 }
 
 bool ConsoleWebrtc::aguardarAberto(const std::string& rotulo, std::chrono::milliseconds limite) {

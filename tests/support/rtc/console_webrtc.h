@@ -53,6 +53,19 @@ class ConsoleWebrtc {
   // Stops the console's pipeline; the agent sees its peer vanish.
   void parar();
 
+  // The goodbyes a browser sends when its peer connection closes (close(), a closed tab) without
+  // closing the channels first.
+  struct Despedida {
+    bool abortarSctp = true;  // SCTP ABORT on the data association
+    bool fecharDtls = true;   // DTLS close_notify
+  };
+  // Says those goodbyes after the answer was applied. The pipeline keeps running and ICE keeps
+  // answering, so nothing but the goodbye can tell the agent.
+  void despedir(Despedida d);
+  // While set, nothing that the console's pipeline sends leaves (ICE's own checks still do): the
+  // agent hears nothing from it but it is still there.
+  void calar(bool calado);
+
   struct Estado;
 
  private:

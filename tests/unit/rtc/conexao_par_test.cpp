@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <future>
+#include <iostream>
 
+#include "base/tarefas.h"
 #include "rtc/constantes_rtc.h"
 #include "support/rtc/lado_agente.h"
 #include "support/rtc/console_webrtc.h"
@@ -384,12 +386,110 @@ TEST(ConexaoPar, PrimeiroServidorStunInvalidoImpedeACriacao) {
   EXPECT_TRUE(ConexaoPar::criar({.stun = {"stun:127.0.0.1:3478", "lixo"}}).ok());
 }
 
+std::chrono::milliseconds desde(std::chrono::steady_clock::time_point inicio) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+}
+
 TEST(ConexaoPar, ConsoleQueSomeSemAvisoTerminaEmFalha) {
   Par par;
   ASSERT_TRUE(par.abrir());
+  // The console acknowledges the channels' set-up at most 200 ms after it opened them; once it has,
+  // the agent owes it nothing and sends it nothing.
+  std::this_thread::sleep_for(1s);
+  const auto inicio = std::chrono::steady_clock::now();
   par.console.parar();
-  // Keepalives that need a reply stop getting one; ICE gives up after tens of seconds.
-  EXPECT_TRUE(par.agente.aguardarEstado(EstadoConexao::falhou, 120s));
+  // Only ICE can tell: keepalives that need a reply stop getting one, and ICE gives up after tens of
+  // seconds.
+  ASSERT_TRUE(par.agente.aguardarEstado(EstadoConexao::falhou, 120s));
+  EXPECT_GT(desde(inicio), 30s);
+}
+
+void relatar(const std::string& o, std::chrono::milliseconds t) {
+  ::testing::Test::RecordProperty(o, std::to_string(t.count()));
+  std::cout << "[ medido   ] " << o << ": " << t.count() << " ms\n";
+}
+
+// A message on the agent's side of a channel every `periodo`, as a session's statistics send.
+class Tique {
+ public:
+  Tique(std::shared_ptr<CanalDados> canal, std::chrono::milliseconds periodo)
+      : t_([canal = std::move(canal), periodo](std::stop_token parar) {
+          do {
+            [[maybe_unused]] const Erro e = canal->enviarTexto("tique");
+          } while (!dormirOuParar(parar, periodo));
+        }) {}
+
+ private:
+  std::jthread t_;
+};
+
+struct Adeus {
+  const char* nome;
+  ConsoleWebrtc::Despedida despedida;
+  friend void PrintTo(const Adeus& a, std::ostream* os) { *os << a.nome; }
+};
+
+class AdeusDoConsole : public ::testing::TestWithParam<Adeus> {};
+
+// A browser that closes its peer connection (or its tab) without closing the channels: the agent
+// learns it from the goodbye alone, well before ICE would give up.
+TEST_P(AdeusDoConsole, ConexaoFechadaEmMenosDeUmSegundo) {
+  Par par;
+  ASSERT_TRUE(par.abrir());
+  ASSERT_TRUE(par.agente.aguardarEstado(EstadoConexao::conectado));
+  const auto inicio = std::chrono::steady_clock::now();
+  par.console.despedir(GetParam().despedida);
+  ASSERT_TRUE(par.agente.aguardarEstado(EstadoConexao::fechado, 3s));
+  relatar(std::string("adeus do console (") + GetParam().nome + ") até \"closed\"", desde(inicio));
+  EXPECT_EQ(par.agente.pc->estado(), EstadoConexao::fechado);
+
+  // Closing then waits for nothing from a peer that left.
+  const auto fechamento = std::chrono::steady_clock::now();
+  par.agente.pc->fechar();
+  EXPECT_LT(desde(fechamento), kLimiteFechamentoCanais);
+  std::lock_guard l(par.agente.mu);
+  EXPECT_EQ(std::count(par.agente.estados.begin(), par.agente.estados.end(), EstadoConexao::fechado), 1);
+  EXPECT_EQ(par.agente.estados.back(), EstadoConexao::fechado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, AdeusDoConsole,
+                         ::testing::Values(Adeus{"abortoECloseNotify", {.abortarSctp = true, .fecharDtls = true}},
+                                           Adeus{"soAbortoSctp", {.abortarSctp = true, .fecharDtls = false}},
+                                           Adeus{"soCloseNotify", {.abortarSctp = false, .fecharDtls = true}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(ConexaoPar, ConsoleQueSomeEnquantoOAgenteEnviaFalhaEmSegundos) {
+  Par par;
+  ASSERT_TRUE(par.abrir());
+  Tique tique(par.agente.canal("c"), 2s);
+  ASSERT_FALSE(par.console.aguardarMensagens("c", 1).empty());
+  const auto inicio = std::chrono::steady_clock::now();
+  par.console.parar();
+  ASSERT_TRUE(par.agente.aguardarEstado(EstadoConexao::falhou, 20s)) << "ICE alone takes about 50 s";
+  const auto decorrido = desde(inicio);
+  relatar("console sumido até \"failed\"", decorrido);
+  // Not before the messages sent to it have gone unanswered for the whole wait.
+  EXPECT_GE(decorrido, kSilencioPar);
+  EXPECT_EQ(par.agente.pc->estado(), EstadoConexao::falhou);
+}
+
+TEST(ConexaoPar, ConsoleMudoPorQuatroSegundosContinuaConectado) {
+  Par par;
+  ASSERT_TRUE(par.abrir());
+  Tique tique(par.agente.canal("c"), 1s);
+  // An outage of the console's side of the link: every answer the agent waits for is lost, several
+  // times in a row.
+  par.console.calar(true);
+  std::this_thread::sleep_for(4s);
+  par.console.calar(false);
+  par.console.enviarTexto("c", "voltei");
+  ASSERT_TRUE(par.agente.aguardar([&] {
+    const auto& m = par.agente.mensagens["c"];
+    return std::find(m.begin(), m.end(), Mensagem(std::string("voltei"))) != m.end();
+  }));
+  std::lock_guard l(par.agente.mu);
+  EXPECT_EQ(std::count(par.agente.estados.begin(), par.agente.estados.end(), EstadoConexao::falhou), 0);
+  EXPECT_EQ(par.agente.pc->estado(), EstadoConexao::conectado);
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "core/config.h"
 #include "core/senha.h"
 #include "support/arquivos.h"
+#include "support/captura_log.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
@@ -220,6 +223,55 @@ TEST_F(ServicoSessoesTeste, DuasSessoesUmaSaiAOutraFica) {
   b.enviarTexto("c", R"({"t":"hello"})");
   EXPECT_EQ(proxima(b, vistasB)["t"], "info");
 }
+
+// However the technician leaves, the session ends, the history records it as ever, and the agent
+// log says once why.
+struct Saida {
+  const char* nome;
+  std::function<void(teste::ConsoleWebrtc&)> sair;
+  const char* linha;
+  std::chrono::milliseconds prazo;
+  friend void PrintTo(const Saida& s, std::ostream* os) { *os << s.nome; }
+};
+
+class SaidaDoSuporte : public ServicoSessoesTeste, public ::testing::WithParamInterface<Saida> {};
+
+TEST_P(SaidaDoSuporte, EncerraASessaoEDizPorQue) {
+  teste::CapturaLog log;
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  ASSERT_TRUE(esperarHistorico(1));
+  const auto inicio = std::chrono::steady_clock::now();
+  GetParam().sair(console);
+  ASSERT_TRUE(log.esperarTexto(GetParam().linha, GetParam().prazo));
+  std::cout << "[ medido   ] " << GetParam().nome << " até \"" << GetParam().linha << "\": "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count()
+            << " ms\n";
+  ASSERT_TRUE(esperarHistorico(2));
+  EXPECT_EQ(historico[1], "suporte desconectou");
+  EXPECT_EQ(servico.contarAbertas(), 0);
+  std::lock_guard lk(servico.registro().muSessoes);
+  EXPECT_TRUE(servico.registro().sessoes.empty());
+  int saidas = 0;
+  for (const auto& t : log.textos()) {
+    if (t.starts_with("suporte saiu:")) ++saidas;
+    EXPECT_FALSE(t.starts_with("rtc: erro no pipeline")) << t;
+  }
+  EXPECT_EQ(saidas, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, SaidaDoSuporte,
+    ::testing::Values(
+        Saida{"fechaOCanalDeTela", [](teste::ConsoleWebrtc& c) { c.fecharCanal("tela"); },
+              "suporte saiu: canal fechado", 5s},
+        Saida{"fechaAConexao", [](teste::ConsoleWebrtc& c) { c.despedir({}); },
+              "suporte saiu: conexão encerrada pelo console", 3s},
+        // The statistics sent every 2 seconds go unanswered.
+        Saida{"some", [](teste::ConsoleWebrtc& c) { c.parar(); }, "suporte saiu: conexão falhou", 20s}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ServicoSessoesTeste, FalhaAoPublicarFechaASessao) {
   falhaPublicar = falhou("nenhum broker conectado");
