@@ -102,6 +102,11 @@ struct CaixaFalsa : CaixaMensagem {
   void mostrar(const std::string& titulo, const std::string& texto) override;
 };
 
+// No stop requests ever come; tests stop the agent through its stop token.
+struct PedidosParadaFalsos : PedidosParada {
+  void atender(AoPedido) override {}
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -115,7 +120,8 @@ struct PlataformaFalsa {
   PastaCompartilhadaFalsa pastaCompartilhada;
   CargaFalsa carga;
   TelasFalsas telas;
-  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas};
+  PedidosParadaFalsos parada;
+  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas, parada};
 };
 
 }  // namespace quorva::teste
