@@ -36,9 +36,10 @@ struct OfertaAceita {
 // says why it did not go out ("nenhum broker conectado").
 using EnviarResposta = std::function<Erro(const std::string& sdpResposta)>;
 
-// handleOffer and contarAbertas may be called from any thread. encerrar is called once, when the
-// agent stops; after it returns nothing of the service runs any more and no callback it was lent
-// (addHistory, the answer's sender) is called again, while contarAbertas still answers 0.
+// handleOffer and contarAbertas may be called from any thread. encerrar is called when the agent
+// stops: once it returns, no task of the service runs and addHistory is not called again; a
+// handleOffer still in flight returns soon without registering anything, and contarAbertas
+// answers 0.
 class Sessoes {
  public:
   // Also ends the service like encerrar() when that was not called.
