@@ -210,7 +210,7 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     const saidaEm = Date.now() - inicio;
     assert.deepEqual({ codigo, sinal }, { codigo: 0, sinal: null });
     assert.ok(saidaEm < 2000, `o agente saiu ${saidaEm} ms depois do SIGTERM`);
-    console.log(`# SIGTERM: canais fechados em ${canaisEm} ms, agente saiu em ${saidaEm} ms`);
+    console.log(`SIGTERM: canais fechados em ${canaisEm} ms, agente saiu em ${saidaEm} ms`);
     assert.match(amb.logAgente(), / agente parando: sinal SIGTERM\n/);
     const status = amb.lerStatus();
     assert.equal(status.sessions, 0);
