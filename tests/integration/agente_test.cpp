@@ -218,7 +218,8 @@ TEST_F(AgenteTeste, SemHashUsaASenhaPadraoEGravaOHash) {
 
 TEST_F(AgenteTeste, ParadaFechaAsSessoesEDeixaUmStatusFinal) {
   escreverConfig(hashPW(kId, kSenha), chaveTexto());
-  tarefa = std::jthread([this](std::stop_token p) { saida = executarAgente(falsa.plataforma, valores, criarSessoes, p); });
+  tarefa = std::jthread(
+      [this](std::stop_token p) { saida = executarAgente(falsa.plataforma, valores, criarSessoes, p); });
   auto c = console();
   teste::ConsoleWebrtc webrtc({});
   c->publicar(topico(), oferta("s-sessao", agoraMs(), kSenha, "v", "offer", webrtc.criarOferta()));

@@ -121,7 +121,8 @@ struct PlataformaFalsa {
   CargaFalsa carga;
   TelasFalsas telas;
   PedidosParadaFalsos parada;
-  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas, parada};
+  Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
+                        pastaCompartilhada, carga,     telas,    parada};
 };
 
 }  // namespace quorva::teste

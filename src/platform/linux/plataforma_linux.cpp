@@ -24,7 +24,8 @@ Plataforma& plataformaDoSistema() {
   static PastaCompartilhadaLinux pastaCompartilhada;
   static CargaLinux carga;
   static TelasX11 telas;
-  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas, parada};
+  static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
+                               pastaCompartilhada, carga,     telas,    parada};
   return plataforma;
 }
 

@@ -12,7 +12,9 @@ struct Caso {
 
 class ValorExterno : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(ValorExterno, EscapaOQuePoderiaForjarUmaLinha) { EXPECT_EQ(valorExterno(GetParam().valor), GetParam().esperado); }
+TEST_P(ValorExterno, EscapaOQuePoderiaForjarUmaLinha) {
+  EXPECT_EQ(valorExterno(GetParam().valor), GetParam().esperado);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ValorExterno,
