@@ -168,9 +168,9 @@ void ServicoSessoes::vencerPrazo(const std::shared_ptr<Session>& s) {
     std::lock_guard lk(registro_.muSessoes);
     if (s->fechada) return;
   }
+  close(s);
   logar(formatar("sessão encerrada: conexão não estabelecida em %d ms", limites_.prazoConexao.count()),
         valorExterno(s->sid));
-  close(s);
 }
 
 void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal) {

@@ -109,6 +109,8 @@ class AgenteExecutavel : public ::testing::Test {
     ASSERT_TRUE(webrtc.aguardarAberto("tela"));
   }
 
+  // What the agent wrote to its standard output and error.
+  std::string saida() const { return teste::lerArquivo(pasta / "saida.txt"); }
   std::string log() const {
     std::error_code e;
     if (!std::filesystem::exists(programa / "agent.log", e)) return {};
@@ -172,7 +174,7 @@ TEST_F(AgenteExecutavel, SigtermFechaAsSessoesDeixaOStatusFinalESaiComZero) {
   const auto codigo = agente->aguardarAte(10s);
   const auto passou = Relogio::now() - t0;
   ASSERT_TRUE(codigo) << log();
-  EXPECT_EQ(*codigo, 0) << log();
+  EXPECT_EQ(*codigo, 0) << log() << saida();
   EXPECT_LT(passou, 2s);
   std::cout << "[ medida ] do SIGTERM à saída: " << ms(passou) << " ms\n";
   // The console learned it from the agent, long before ICE could have given up.
@@ -235,7 +237,7 @@ TEST_F(AgenteExecutavel, OfertasQueNuncaConectamNaoDeixamNadaDepoisDoPrazo) {
   // threads), not something per session.
   EXPECT_LE(depois.threads, antes.threads + 6);
   EXPECT_LE(depois.descritores, antes.descritores + 6);
-  EXPECT_EQ(agente->terminar(), 0);
+  EXPECT_EQ(agente->terminar(), 0) << saida();
 }
 
 }  // namespace

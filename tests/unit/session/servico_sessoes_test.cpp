@@ -91,10 +91,11 @@ class ServicoSessoesTeste : public ::testing::Test {
     ASSERT_TRUE(console.aguardarAberto("tela"));
   }
 
-  // The next message on "c" after the `vistas` already seen, skipping the periodic "st" notices.
-  static json proxima(teste::ConsoleWebrtc& console, std::size_t& vistas, std::chrono::milliseconds limite = 10s) {
+  // The next message on the control channel after the `vistas` already seen, skipping the periodic
+  // "st" notices.
+  static json proxima(teste::ConsoleWebrtc& console, std::size_t& vistas, const std::string& rotulo = "c") {
     for (;;) {
-      auto todas = console.aguardarMensagens("c", vistas + 1, limite);
+      auto todas = console.aguardarMensagens(rotulo, vistas + 1, 10s);
       if (todas.size() <= vistas) return json{};
       json m = json::parse(std::get<std::string>(todas[vistas++]));
       if (m["t"] != "st") return m;
@@ -315,16 +316,30 @@ TEST_F(ServicoSessoesTeste, SegundoCanalDeCadaTipoEhFechadoEASessaoSegue) {
   teste::CapturaLog log;
   teste::ConsoleWebrtc console({.canais = {"c", "tela", "c#2", "tela#2"}});
   conectar(console);
-  EXPECT_TRUE(console.aguardarFechado("c#2"));
-  EXPECT_TRUE(console.aguardarFechado("tela#2"));
+  // The agent keeps the first channel of each kind it hears of, which need not be the first created,
+  // and closes the other.
+  const auto soUmFecha = [&](const std::string& a, const std::string& b) -> std::string {
+    for (auto fim = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < fim;) {
+      if (console.aguardarFechado(a, 50ms)) return a;
+      if (console.aguardarFechado(b, 50ms)) return b;
+    }
+    return {};
+  };
+  const std::string ctlFechado = soUmFecha("c", "c#2");
+  const std::string telaFechada = soUmFecha("tela", "tela#2");
+  ASSERT_FALSE(ctlFechado.empty());
+  ASSERT_FALSE(telaFechada.empty());
+  const std::string ctl = ctlFechado == "c" ? "c#2" : "c";
   EXPECT_TRUE(log.esperarTexto("canal de controle repetido fechado: c", 5s));
   EXPECT_TRUE(log.esperarTexto("canal de tela repetido fechado: tela", 5s));
-  // The first two channels carry the session on.
+  // The channels kept carry the session on.
   std::size_t vistas = 0;
-  EXPECT_EQ(proxima(console, vistas)["t"], "info");
-  console.enviarTexto("c", R"({"t":"hello"})");
-  EXPECT_EQ(proxima(console, vistas)["t"], "info");
-  EXPECT_TRUE(console.aguardarMensagens("c#2", 1, 0ms).empty());
+  EXPECT_EQ(proxima(console, vistas, ctl)["t"], "info");
+  console.enviarTexto(ctl, R"({"t":"hello"})");
+  EXPECT_EQ(proxima(console, vistas, ctl)["t"], "info");
+  EXPECT_TRUE(console.aguardarMensagens(ctlFechado, 1, 0ms).empty());
+  EXPECT_FALSE(console.aguardarFechado(ctl, 0ms));
+  EXPECT_FALSE(console.aguardarFechado(telaFechada == "tela" ? "tela#2" : "tela", 0ms));
   EXPECT_EQ(servico.contarAbertas(), 1);
   EXPECT_EQ(registradas(servico), 1u);
 }
@@ -379,11 +394,12 @@ TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
 TEST_F(ServicoSessoesTeste, SessaoFechadaDuranteOPreparoNaoFicaRegistrada) {
   teste::ConsoleWebrtc console({});
   servico.handleOffer(OfertaAceita{"sid-breve", console.criarOferta()}, [&](const std::string& sdp) -> Erro {
-    // The console connects and leaves before the agent is done with its offer.
+    // The console connects and leaves before the agent is done with its offer: once "info" has
+    // come, the agent has the control channel open, and closing it ends the session.
     EXPECT_EQ(console.aplicarResposta(sdp), "");
-    EXPECT_TRUE(console.aguardarAberto("tela"));
-    console.fecharCanal("tela");
-    EXPECT_TRUE(console.aguardarFechado("c"));
+    EXPECT_EQ(console.aguardarMensagens("c", 1).size(), 1u);
+    console.fecharCanal("c");
+    EXPECT_TRUE(console.aguardarFechado("tela"));
     return Erro{};
   });
   EXPECT_EQ(registradas(servico), 0u);
