@@ -2,7 +2,9 @@
 
 #include <array>
 #include <stop_token>
+#include <string_view>
 
+#include "base/registro.h"
 #include "core/pastas.h"
 #include "session/qualidade.h"
 #include "session/servico_sessoes.h"
@@ -11,10 +13,17 @@
 namespace quorva {
 namespace {
 
-// "run": the agent, for the life of the process.
+// "run": the agent, until the system asks it to stop (SIGTERM, SIGINT).
 int runAgent(Plataforma& plataforma, ValoresIniciais& valores, const std::vector<std::string>&) {
   definirPastaQualidade(exeDir(plataforma.sistema));
-  return executarAgente(plataforma, valores, criarSessoes, std::stop_token{});
+  std::stop_source parar;
+  plataforma.parada.atender([&parar](std::string_view motivo) {
+    logar("agente parando:", motivo);
+    parar.request_stop();
+  });
+  const int codigo = executarAgente(plataforma, valores, criarSessoes, parar.get_token());
+  plataforma.parada.atender({});
+  return codigo;
 }
 
 constexpr std::array<Papel, 12> kPapeis{{

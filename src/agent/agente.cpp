@@ -5,6 +5,7 @@
 
 #include "base/base64.h"
 #include "base/data_hora.h"
+#include "base/tarefas.h"
 #include "core/config.h"
 #include "core/log_agente.h"
 #include "core/pastas.h"
@@ -65,6 +66,8 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   LigacoesBrokers ligacoes(implantacao->brokers, entrada);
   const auto publicar = [&ligacoes, &topico](const std::string& selado) { return ligacoes.publish(topico, selado); };
   // The sessions and the status writer refer to each other; the status task starts once both exist.
+  // The sessions service is ended (encerrar) before either goes, so its history tasks never call a
+  // status writer or a sessions pointer that is gone.
   std::unique_ptr<Sessoes> sessoes;
   EscritorStatus status(estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
@@ -84,11 +87,19 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
                            return publicar(*selada);
                          });
                        });
-  ligacoes.runSignal(parar, topico, [&intake](const std::string& payload) { intake(payload); });
+  {
+    std::jthread tarefaBrokers([&ligacoes, &topico, &intake](std::stop_token p) {
+      ligacoes.runSignal(p, topico, [&intake](const std::string& payload) { intake(payload); });
+    });
+    esperarParada(parar);
+    // Sessions first, so that their consoles learn at once; an offer that still comes in meets a
+    // closed service and is dropped.
+    sessoes->encerrar();
+  }  // the broker links close, and the handlers of what they delivered return
 
   tarefaStatus.request_stop();
   tarefaStatus.join();
-  sessoes.reset();
+  status.writeStatus();
   return 0;
 }
 

@@ -9,8 +9,9 @@
 
 namespace quorva {
 
-// runAgent with the sessions made by fabrica; returns 1 when the configuration is unusable, and 0 once
-// parar is requested (the agent role never requests it).
+// runAgent with the sessions made by fabrica; returns 1 when the configuration is unusable. Once
+// parar is requested it stops in order: every session closed (consoles see their channels close),
+// the broker links closed, a last status.json with no session and no broker; then it returns 0.
 int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const FabricaSessoes& fabrica,
                    std::stop_token parar);
 

@@ -9,6 +9,7 @@
 #include "platform/carga.h"
 #include "platform/elevacao.h"
 #include "platform/pasta_compartilhada.h"
+#include "platform/pedidos_parada.h"
 #include "platform/processos.h"
 #include "platform/protecao.h"
 #include "platform/servico.h"
@@ -29,9 +30,11 @@ struct Plataforma {
   PastaCompartilhada& pastaCompartilhada;
   Carga& carga;
   Telas& telas;
+  PedidosParada& parada;
 };
 
-// The real backend of this build (Linux/X11 or Windows). Lives until the process ends.
+// The real backend of this build (Linux/X11 or Windows). Lives until the process ends. main() makes
+// it first, before any other thread starts (see PedidosParada).
 Plataforma& plataformaDoSistema();
 
 }  // namespace quorva

@@ -1,8 +1,12 @@
 #include "session/servico_sessoes.h"
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
+#include "base/formato.h"
 #include "base/registro.h"
+#include "base/valor_externo.h"
 #include "rtc/conexao_par.h"
 #include "session/controle.h"
 #include "session/envio.h"
@@ -29,18 +33,30 @@ std::string_view motivoDe(EstadoConexao e) {
 
 }  // namespace
 
-ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente)
+ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
     : ambiente_(std::move(ambiente)),
+      limites_(limites),
       nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
-      cpu_(ambiente_.plataforma.carga) {}
+      cpu_(ambiente_.plataforma.carga),
+      prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
 
-ServicoSessoes::~ServicoSessoes() {
-  std::set<std::shared_ptr<Session>> vivas;
+ServicoSessoes::~ServicoSessoes() { encerrar(); }
+
+void ServicoSessoes::encerrar() {
+  std::vector<std::shared_ptr<Session>> todas;
   {
     std::lock_guard lk(registro_.muSessoes);
-    vivas = registro_.sessoes;
+    encerrando_ = true;
+    todas.assign(registro_.sessoes.begin(), registro_.sessoes.end());
+    todas.insert(todas.end(), emPreparo_.begin(), emPreparo_.end());
   }
-  for (const auto& s : vivas) close(s, "agente encerrado");
+  {
+    // Side by side: each close may wait up to a second for its console to confirm.
+    std::vector<std::jthread> fechamentos;
+    fechamentos.reserve(todas.size());
+    for (const auto& s : todas) fechamentos.emplace_back([this, s] { close(s, "agente encerrado"); });
+  }
+  prazo_.parar();
   tarefas_.pararTodas();
 }
 
@@ -57,23 +73,71 @@ int ServicoSessoes::contarAbertas() {
   return n;
 }
 
+bool ServicoSessoes::reservar(const std::shared_ptr<Session>& s) {
+  {
+    std::lock_guard lk(registro_.muSessoes);
+    if (encerrando_) return false;
+    if (registro_.sessoes.size() + emPreparo_.size() < limites_.maximoSessoes) {
+      emPreparo_.insert(s);
+      return true;
+    }
+  }
+  logar(formatar("oferta descartada: limite de %d sessões atingido", limites_.maximoSessoes), valorExterno(s->sid));
+  return false;
+}
+
+bool ServicoSessoes::adotar(Session& s, const std::shared_ptr<ConexaoPar>& pc) {
+  {
+    std::lock_guard lk(registro_.muSessoes);
+    if (!s.fechada) {
+      s.pc = pc;
+      return true;
+    }
+  }
+  pc->fechar();
+  return false;
+}
+
+bool ServicoSessoes::registrar(const std::shared_ptr<Session>& s) {
+  std::lock_guard lk(registro_.muSessoes);
+  emPreparo_.erase(s);
+  if (s->fechada) return false;
+  registro_.sessoes.insert(s);
+  return true;
+}
+
+void ServicoSessoes::sairDoPreparo(const std::shared_ptr<Session>& s) {
+  std::lock_guard lk(registro_.muSessoes);
+  emPreparo_.erase(s);
+}
+
 void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) {
+  auto s = std::make_shared<Session>();
+  s->registro = &registro_;
+  s->sid = oferta.sid;
+  if (!reservar(s)) return;
+  // However set-up ends, the session leaves the set-up set when this returns.
+  struct Preparo {
+    ServicoSessoes& servico;
+    const std::shared_ptr<Session>& s;
+    ~Preparo() { servico.sairDoPreparo(s); }
+  } preparo{*this, s};
+
   auto pc = ConexaoPar::criar(ConfigConexao{ambiente_.stun});
   if (!pc) {
     logar("pc:", pc.falha().texto);
     return;
   }
-  auto s = std::make_shared<Session>();
-  s->registro = &registro_;
-  s->pc = *pc;
+  if (!adotar(*s, *pc)) return;
   const std::weak_ptr<Session> fraca = s;
 
   s->pc->aoMudarEstado([this, fraca](EstadoConexao e) {
     logar("conexão:", nomeEstado(e));
     logQ("conexao: %s", nomeEstado(e));
-    if (e == EstadoConexao::falhou || e == EstadoConexao::fechado) {
-      if (auto viva = fraca.lock()) close(viva, motivoDe(e));
-    }
+    auto viva = fraca.lock();
+    if (!viva) return;
+    if (e == EstadoConexao::conectado) viva->conectou = true;
+    if (e == EstadoConexao::falhou || e == EstadoConexao::fechado) close(viva, motivoDe(e));
   });
   s->pc->aoCanal([this, fraca](const std::shared_ptr<CanalDados>& canal) { ligarCanal(fraca, canal); });
   s->pc->aoRelatorio([fraca](const RelatorioRecepcao& r, std::chrono::system_clock::time_point chegada) {
@@ -101,16 +165,36 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
     close(s, kPreparoFalhou);
     return;
   }
+  // A session closed meanwhile (a channel that opened and closed, the agent stopping) stays out.
+  if (!registrar(s)) return;
+  logar("resposta enviada ao visualizador", valorExterno(oferta.sid));
+  prazo_.vigiar(s);
+}
+
+void ServicoSessoes::vencerPrazo(const std::shared_ptr<Session>& s) {
   {
     std::lock_guard lk(registro_.muSessoes);
-    registro_.sessoes.insert(s);
+    if (s->fechada) return;
   }
-  logar("resposta enviada ao visualizador", oferta.sid);
+  close(s, "conexão não estabelecida a tempo");
+  logar(formatar("sessão encerrada: conexão não estabelecida em %d ms", limites_.prazoConexao.count()),
+        valorExterno(s->sid));
 }
 
 void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal) {
+  const auto sessao = fraca.lock();
+  if (!sessao) return;
+  const bool controle = canal->rotulo() == "c";
+  // A second channel of a kind would start a second statistics task or replace a channel in use:
+  // it is closed at once, without callbacks, so its closing does not end the session.
+  if ((controle ? sessao->ctlAnunciado : sessao->dcAnunciado).exchange(true)) {
+    logar(controle ? "canal de controle repetido fechado:" : "canal de tela repetido fechado:",
+          valorExterno(canal->rotulo()));
+    canal->fechar();
+    return;
+  }
   const std::weak_ptr<CanalDados> canalFraco = canal;
-  if (canal->rotulo() == "c") {
+  if (controle) {
     canal->aoAbrir([this, fraca, canalFraco] {
       auto s = fraca.lock();
       auto c = canalFraco.lock();
@@ -163,8 +247,13 @@ void ServicoSessoes::joined(Session& s) {
 void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view motivo) {
   s->done.request_stop();
   bool registrada = false;
+  s->filaSetpw.descartar();
+  s->filaCallc.descartar();
+  std::shared_ptr<ConexaoPar> pc;
   {
     std::lock_guard lk(registro_.muSessoes);
+    s->fechada = true;
+    pc = s->pc;
     auto it = registro_.sessoes.find(s);
     if (it != registro_.sessoes.end()) {
       if (s->dc || s->ctl) historicoDepois("suporte desconectou");
@@ -173,7 +262,7 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
     }
   }
   if (registrada) logar("suporte saiu:", motivo);
-  s->pc->fechar();
+  if (pc) pc->fechar();
 }
 
 void ServicoSessoes::sendInfo(Session& s) { send(s, mensagemInfo(*this, s)); }

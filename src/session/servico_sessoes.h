@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 #include "rtc/canal_dados.h"
 #include "screen/cpu.h"
 #include "screen/estado_tela.h"
+#include "session/limites_sessoes.h"
+#include "session/prazo_conexao.h"
 #include "session/registro_sessoes.h"
 #include "session/sessoes.h"
 
@@ -16,14 +19,15 @@ namespace quorva {
 
 class ServicoSessoes : public Sessoes {
  public:
-  explicit ServicoSessoes(AmbienteSessoes ambiente);
-  // Closes every live session and waits for the tasks of this service.
+  explicit ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites = {});
+  // encerrar(), when it was not called.
   ~ServicoSessoes() override;
   ServicoSessoes(const ServicoSessoes&) = delete;
   ServicoSessoes& operator=(const ServicoSessoes&) = delete;
 
   void handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) override;
   int contarAbertas() override;
+  void encerrar() override;
 
   // Ends the session; safe any number of times, from any thread, also from its own callbacks. The
   // end of a registered session is logged once as "suporte saiu:" and `motivo`.
@@ -45,13 +49,26 @@ class ServicoSessoes : public Sessoes {
   void openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl);
   void joined(Session& s);
   void ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal);
+  // Takes a place for a new session in set-up; false at the cap or once encerrar has begun.
+  bool reservar(const std::shared_ptr<Session>& s);
+  // Gives the session its connection; false (the connection is closed) when close came first.
+  bool adotar(Session& s, const std::shared_ptr<ConexaoPar>& pc);
+  // Moves the session from set-up to sessoes; false when close came first.
+  bool registrar(const std::shared_ptr<Session>& s);
+  void sairDoPreparo(const std::shared_ptr<Session>& s);
+  // The session's connection missed its deadline.
+  void vencerPrazo(const std::shared_ptr<Session>& s);
 
   AmbienteSessoes ambiente_;
+  const LimitesSessoes limites_;
   RegistroSessoes registro_;
+  std::set<std::shared_ptr<Session>> emPreparo_;  // muSessoes: sessions in handleOffer
+  bool encerrando_ = false;                       // muSessoes
   EstadoTela tela_;
   const std::string nomeSistema_;
   MedidorCpu cpu_;
   Tarefas tarefas_;
+  PrazoConexao prazo_;  // after what its callback (close) uses
 };
 
 // The sessions factory of the agent role.

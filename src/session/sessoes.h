@@ -36,13 +36,21 @@ struct OfertaAceita {
 // says why it did not go out ("nenhum broker conectado").
 using EnviarResposta = std::function<Erro(const std::string& sdpResposta)>;
 
+// handleOffer and contarAbertas may be called from any thread. encerrar is called when the agent
+// stops: once it returns, no task of the service runs and addHistory is not called again; a
+// handleOffer still in flight returns soon without registering anything, and contarAbertas
+// answers 0.
 class Sessoes {
  public:
+  // Also ends the service like encerrar() when that was not called.
   virtual ~Sessoes() = default;
   // Builds a session for an accepted offer; returns when the answer is out or set-up failed.
   virtual void handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) = 0;
   // Live sessions with an open screen channel or, failing that, an open control channel.
   virtual int contarAbertas() = 0;
+  // Closes every session, those still being set up too, so that their consoles learn it at once;
+  // refuses offers from then on; waits for every task of the service.
+  virtual void encerrar() = 0;
 };
 
 using FabricaSessoes = std::function<std::unique_ptr<Sessoes>(AmbienteSessoes)>;

@@ -168,6 +168,13 @@ export class Ambiente {
       { brokers: [this.urlTls], stun: [], senha_padrao: this.senha }, null, 2));
 
     this.observador = await this.observar();
+    await this.iniciarAgente();
+  }
+
+  // Starts the agent; resolves once the broker has taken its subscription. Also after the agent of
+  // an earlier start has ended.
+  async iniciarAgente() {
+    const desde = this.mosquitto.texto.length;
     this.agente = new Processo('agente', this.exe, ['run'], {
       cwd: this.programa,
       arquivoLog: path.join(this.pasta, 'agente.saida'),
@@ -176,7 +183,7 @@ export class Ambiente {
     // The agent is ready for offers once the broker has taken its subscription.
     const assinatura = new RegExp(`qrva-[0-9a-f]{12} 0 ${this.topicoMqtt.replace(/\//g, '\\/')}`);
     await Promise.race([
-      this.mosquitto.esperarSaida(assinatura, PRAZO_PROCESSO_MS, 'assinatura do agente'),
+      this.mosquitto.esperarSaida(assinatura, PRAZO_PROCESSO_MS, 'assinatura do agente', desde),
       this.agente.saiu.then(() => { throw new Error(`o agente terminou (${this.agente.codigo}):\n${this.diagnostico()}`); }),
     ]);
   }

@@ -312,4 +312,29 @@ describe('console do técnico contra o agente', { timeout: 170000 }, () => {
     await aceita.esperarControle('info');
     await aceita.fechar();
   });
+
+  cenario('SIGTERM: o console vê os canais fecharem na hora, o agente grava o status final e sai com 0', async () => {
+    const p = await conectada();
+    await p.esperarControle('info');
+    await amb.esperarStatus((s) => s.sessions === 1 && s.brokers === 1, 10000, 'a sessão aberta');
+    const agente = amb.agente;
+    const inicio = Date.now();
+    agente.proc.kill('SIGTERM');
+    await p.esperarCanais('closed', ['c', 's'], 2000);
+    const canaisEm = Date.now() - inicio;
+    const { codigo, sinal } = await agente.saiu;
+    const saidaEm = Date.now() - inicio;
+    assert.deepEqual({ codigo, sinal }, { codigo: 0, sinal: null });
+    assert.ok(saidaEm < 2000, `o agente saiu ${saidaEm} ms depois do SIGTERM`);
+    console.log(`SIGTERM: canais fechados em ${canaisEm} ms, agente saiu em ${saidaEm} ms`);
+    assert.match(amb.logAgente(), / agente parando: sinal SIGTERM\n/);
+    const status = amb.lerStatus();
+    assert.equal(status.sessions, 0);
+    assert.equal(status.brokers, 0);
+    assert.match(status.history[0], /suporte desconectou$/);
+    await agente.parar();
+    await p.fechar();
+    // Scenarios after this one find an agent running.
+    await amb.iniciarAgente();
+  });
 });

@@ -49,9 +49,9 @@ export class Processo {
     return this.codigo === undefined;
   }
 
-  // Resolves with the first match of padrao in the output; rejects when the process ends first or
-  // the deadline passes.
-  esperarSaida(padrao, prazoMs, descricao = String(padrao)) {
+  // Resolves with the first match of padrao in the output from offset desde on; rejects when the
+  // process ends first or the deadline passes.
+  esperarSaida(padrao, prazoMs, descricao = String(padrao), desde = 0) {
     return new Promise((resolve, reject) => {
       const fim = (f, v) => {
         clearTimeout(t);
@@ -59,7 +59,7 @@ export class Processo {
         f(v);
       };
       const ver = () => {
-        const m = this.texto.match(padrao);
+        const m = this.texto.slice(desde).match(padrao);
         if (m) return fim(resolve, m);
         if (!this.vivo) fim(reject, new Error(`${this.nome} terminou (${this.codigo ?? this.sinal}) antes de: ${descricao}\n${this.texto}`));
       };

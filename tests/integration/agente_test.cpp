@@ -19,6 +19,7 @@
 #include "base/data_hora.h"
 #include "base/registro.h"
 #include "core/senha.h"
+#include "session/servico_sessoes.h"
 #include "signal/envelope.h"
 #include "support/arquivos.h"
 #include "support/console_teste.h"
@@ -26,6 +27,7 @@
 #include "support/mosquitto_teste.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
+#include "support/rtc/console_webrtc.h"
 
 namespace quorva {
 namespace {
@@ -47,6 +49,7 @@ class SessoesGravadas : public Sessoes {
     cv_.notify_all();
   }
   int contarAbertas() override { return 0; }
+  void encerrar() override {}
 
   bool esperar(std::size_t n, std::chrono::milliseconds limite) {
     std::unique_lock lk(mu_);
@@ -131,9 +134,9 @@ class AgenteTeste : public ::testing::Test {
   }
   std::string topico() const { return teste::topicoConsole(kId); }
   std::string oferta(const std::string& sid, std::int64_t ts, const std::string& pw, const char* from = "v",
-                     const char* tipo = "offer") const {
+                     const char* tipo = "offer", const std::string& sdp = "v=0 oferta") const {
     return teste::selarConsole(chave, ordered_json{{"t", tipo}, {"from", from}, {"sid", sid}, {"ts", ts},
-                                                   {"sdp", "v=0 oferta"}, {"name", "tec"}, {"pw", pw}});
+                                                   {"sdp", sdp}, {"name", "tec"}, {"pw", pw}});
   }
   // Messages the agent published, opened; the console's own offers come back too and are skipped.
   std::vector<json> doAgente(teste::ConsoleTeste& c, std::chrono::milliseconds limite) {
@@ -330,6 +333,34 @@ TEST_F(AgenteTeste, EnxurradaDeSenhasErradasNaoBarraOTecnicoCerto) {
   EXPECT_GE(recusas.size() * 10, enviadas.size() * 9);
   ASSERT_EQ(sessoes->ofertas().size(), 1u);
   EXPECT_EQ(sessoes->ofertas()[0].sid, "s-certa");
+}
+
+TEST_F(AgenteTeste, ParadaFechaAsSessoesEDeixaUmStatusFinal) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  tarefa = std::jthread(
+      [this](std::stop_token p) { saida = executarAgente(falsa.plataforma, valores, criarSessoes, p); });
+  auto c = console();
+  teste::ConsoleWebrtc webrtc({});
+  c->publicar(topico(), oferta("s-sessao", agoraMs(), kSenha, "v", "offer", webrtc.criarOferta()));
+  std::optional<json> resposta;
+  while (!resposta) {
+    auto p = c->receber(15s);
+    ASSERT_TRUE(p) << logAgente();
+    auto texto = teste::abrirConsole(chave, *p);
+    if (texto && json::parse(*texto)["t"] == "answer") resposta = json::parse(*texto);
+  }
+  ASSERT_EQ(webrtc.aplicarResposta((*resposta)["sdp"]), "");
+  ASSERT_TRUE(webrtc.aguardarAberto("c"));
+  ASSERT_EQ(webrtc.aguardarMensagens("c", 1).size(), 1u);  // info: the session has joined
+
+  parar();
+  EXPECT_EQ(saida, 0);
+  EXPECT_TRUE(webrtc.aguardarFechado("c", 2s));
+  const json s = json::parse(teste::lerArquivo(pasta / "ProgramData" / "RadiruZizoAccess" / "status.json"));
+  EXPECT_EQ(s["sessions"], 0) << s;
+  EXPECT_EQ(s["brokers"], 0) << s;
+  ASSERT_TRUE(s["history"].is_array()) << s;
+  EXPECT_TRUE(s["history"][0].get<std::string>().ends_with("suporte desconectou")) << s;
 }
 
 struct CasoRecusa {

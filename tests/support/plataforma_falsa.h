@@ -116,6 +116,11 @@ struct CaixaFalsa : CaixaMensagem {
   std::vector<std::string> comandoDesacoplado(const std::string& titulo, const std::string& texto) override;
 };
 
+// No stop requests ever come; tests stop the agent through its stop token.
+struct PedidosParadaFalsos : PedidosParada {
+  void atender(AoPedido) override {}
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -129,7 +134,9 @@ struct PlataformaFalsa {
   PastaCompartilhadaFalsa pastaCompartilhada;
   CargaFalsa carga;
   TelasFalsas telas;
-  Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas};
+  PedidosParadaFalsos parada;
+  Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
+                        pastaCompartilhada, carga,     telas,    parada};
 };
 
 }  // namespace quorva::teste

@@ -1,8 +1,11 @@
 #include "support/processo_teste.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -67,6 +70,22 @@ int ProcessoTeste::aguardar() {
 int ProcessoTeste::terminar() {
   if (!terminou()) ::kill(pid_, SIGTERM);
   return aguardar();
+}
+
+void ProcessoTeste::sinalizar(int sinal) {
+  if (!terminou()) ::kill(pid_, sinal);
+}
+
+std::optional<int> ProcessoTeste::aguardarAte(std::chrono::milliseconds limite) {
+  if (terminou()) return status_;
+  // The pidfd becomes readable the moment the child ends.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (fd < 0) throw std::runtime_error("pidfd_open falhou");
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, static_cast<int>(limite.count())) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+  return terminou();
 }
 
 int executarAteOFim(const std::vector<std::string>& argv, const std::filesystem::path& saida) {

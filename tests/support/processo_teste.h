@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ class ProcessoTeste {
   int aguardar();
   // SIGTERM, then waits.
   int terminar();
+  // Sends the signal and returns at once.
+  void sinalizar(int sinal);
+  // Waits at most limite for the child to end; its exit status, or nothing when it still runs.
+  std::optional<int> aguardarAte(std::chrono::milliseconds limite);
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

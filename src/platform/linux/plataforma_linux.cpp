@@ -2,6 +2,7 @@
 #include "platform/linux/carga_linux.h"
 #include "platform/linux/elevacao_linux.h"
 #include "platform/linux/pasta_compartilhada_linux.h"
+#include "platform/linux/pedidos_parada_linux.h"
 #include "platform/linux/processos_linux.h"
 #include "platform/linux/protecao_linux.h"
 #include "platform/linux/servico_linux.h"
@@ -12,6 +13,8 @@
 namespace quorva {
 
 Plataforma& plataformaDoSistema() {
+  // First: it blocks the stop signals before anything here could start a thread.
+  static PedidosParadaLinux parada;
   static SistemaLinux sistema;
   static ProcessosLinux processos;
   static ProtecaoLinux protecao;
@@ -21,7 +24,8 @@ Plataforma& plataformaDoSistema() {
   static PastaCompartilhadaLinux pastaCompartilhada;
   static CargaLinux carga;
   static TelasX11 telas;
-  static Plataforma plataforma{sistema, processos, protecao, servico, elevacao, caixa, pastaCompartilhada, carga, telas};
+  static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
+                               pastaCompartilhada, carga,     telas,    parada};
   return plataforma;
 }
 

@@ -181,7 +181,9 @@ void aoPad(GstElement*, GstPad* pad, gpointer d) {
 }  // namespace
 
 ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
-    : e_(std::make_shared<Estado>()), candidatosMdns_(std::move(opcoes.candidatosMdns)) {
+    : e_(std::make_shared<Estado>()),
+      candidatosMdns_(std::move(opcoes.candidatosMdns)),
+      semCandidatosReais_(opcoes.semCandidatosReais) {
   if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
   e_->pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
   e_->webrtc = exigirElemento("webrtcbin");
@@ -206,7 +208,8 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
   }
   for (const auto& rotulo : opcoes.canais) {
     GstWebRTCDataChannel* bruto = nullptr;
-    g_signal_emit_by_name(e_->webrtc.get(), "create-data-channel", rotulo.c_str(), nullptr, &bruto);
+    const std::string rotuloNoFio = rotulo.substr(0, rotulo.find('#'));
+    g_signal_emit_by_name(e_->webrtc.get(), "create-data-channel", rotuloNoFio.c_str(), nullptr, &bruto);
     if (bruto == nullptr) throw std::runtime_error("canal não criado: " + rotulo);
     Estado::Canal c;
     c.gst.reset(bruto);
@@ -289,6 +292,11 @@ std::string ConsoleWebrtc::criarOferta() {
   const DescricaoG local(bruta);
   const TextoG texto(gst_sdp_message_as_text(local->sdp));
   std::string sdp = texto.get();
+  if (semCandidatosReais_) {
+    for (auto pos = sdp.find("\r\na=candidate:"); pos != std::string::npos; pos = sdp.find("\r\na=candidate:", pos)) {
+      sdp.erase(pos, sdp.find("\r\n", pos + 2) - pos);
+    }
+  }
   const auto m = sdp.find("\r\nm=");
   auto fimSecao = m == std::string::npos ? std::string::npos : sdp.find("\r\nm=", m + 2);
   if (fimSecao == std::string::npos) fimSecao = sdp.size() - 2;

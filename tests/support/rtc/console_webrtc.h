@@ -17,12 +17,17 @@ using namespace std::chrono_literals;
 class ConsoleWebrtc {
  public:
   struct Opcoes {
+    // Channel labels, created in this order. From a '#' on the text only names the channel for the
+    // test: "c#2" is a second channel labelled "c".
     std::vector<std::string> canais{"c", "tela"};
     bool video = false;  // adds a receive-only VP8 section and decodes what arrives
     int payloadVideo = 96;
     // Host candidates behind an mDNS name, as browsers announce them, added to the offer's first
     // media section under these names (they resolve to nothing).
     std::vector<std::string> candidatosMdns{};
+    // The offer carries none of the candidates gathered, only those of candidatosMdns: an agent can
+    // answer it, but the connection never comes up.
+    bool semCandidatosReais = false;
   };
   using Mensagem = std::variant<std::string, std::vector<std::uint8_t>>;
 
@@ -71,6 +76,7 @@ class ConsoleWebrtc {
  private:
   std::shared_ptr<Estado> e_;
   std::vector<std::string> candidatosMdns_;
+  bool semCandidatosReais_;
 };
 
 // `n` VP8 frames of a 160×120 test picture at 15 frames per second, the first a key frame.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,6 +29,35 @@ using nlohmann::json;
 using Mensagem = teste::ConsoleWebrtc::Mensagem;
 
 constexpr char kId[] = "0123456789abcdef";
+constexpr char kNomeMdns[] = "3f1c8a52-6b1e-4a0e-9d55-0c2f7e9b1a44.local";
+
+// A message box that stays open until the test lets every box go.
+struct CaixaRetida : CaixaMensagem {
+  std::mutex mu;
+  std::condition_variable cv;
+  int mostradas = 0;
+  int abertas = 0;
+  int maxAbertas = 0;
+  bool soltar = false;
+  void mostrar(const std::string&, const std::string&) override {
+    std::unique_lock lk(mu);
+    ++mostradas;
+    maxAbertas = std::max(maxAbertas, ++abertas);
+    cv.notify_all();
+    cv.wait(lk, [&] { return soltar; });
+    --abertas;
+  }
+  std::vector<std::string> comandoDesacoplado(const std::string&, const std::string&) override { return {}; }
+  bool esperarMostradas(int n, std::chrono::milliseconds limite) {
+    std::unique_lock lk(mu);
+    return cv.wait_for(lk, limite, [&] { return mostradas >= n; });
+  }
+  void soltarTodas() {
+    std::lock_guard lk(mu);
+    soltar = true;
+    cv.notify_all();
+  }
+};
 
 class ServicoSessoesTeste : public ::testing::Test {
  protected:
@@ -49,8 +79,9 @@ class ServicoSessoesTeste : public ::testing::Test {
   }
 
   // Offer from the console, answer from the agent through handleOffer, channels open.
-  void conectar(teste::ConsoleWebrtc& console, const std::string& sid = "sid-1") {
-    servico.handleOffer(OfertaAceita{sid, console.criarOferta()}, responder());
+  void conectar(teste::ConsoleWebrtc& console, const std::string& sid = "sid-1") { conectarEm(servico, console, sid); }
+  void conectarEm(ServicoSessoes& alvo, teste::ConsoleWebrtc& console, const std::string& sid) {
+    alvo.handleOffer(OfertaAceita{sid, console.criarOferta()}, responder());
     std::string resposta;
     {
       std::lock_guard lk(mu);
@@ -63,14 +94,24 @@ class ServicoSessoesTeste : public ::testing::Test {
     ASSERT_TRUE(console.aguardarAberto("tela"));
   }
 
-  // The next message on "c" after the `vistas` already seen, skipping the periodic "st" notices.
-  static json proxima(teste::ConsoleWebrtc& console, std::size_t& vistas, std::chrono::milliseconds limite = 10s) {
+  // The next message on the control channel after the `vistas` already seen, skipping the periodic
+  // "st" notices.
+  static json proxima(teste::ConsoleWebrtc& console, std::size_t& vistas, const std::string& rotulo = "c") {
     for (;;) {
-      auto todas = console.aguardarMensagens("c", vistas + 1, limite);
+      auto todas = console.aguardarMensagens(rotulo, vistas + 1, 10s);
       if (todas.size() <= vistas) return json{};
       json m = json::parse(std::get<std::string>(todas[vistas++]));
       if (m["t"] != "st") return m;
     }
+  }
+
+  static std::size_t registradas(ServicoSessoes& s) {
+    std::lock_guard lk(s.registro().muSessoes);
+    return s.registro().sessoes.size();
+  }
+  std::size_t respondidas() {
+    std::lock_guard lk(mu);
+    return respostas.size();
   }
 
   bool esperarHistorico(std::size_t n, std::chrono::milliseconds limite = 10s) {
@@ -280,6 +321,162 @@ TEST_F(ServicoSessoesTeste, FalhaAoPublicarFechaASessao) {
   EXPECT_EQ(servico.contarAbertas(), 0);
   std::lock_guard lk(servico.registro().muSessoes);
   EXPECT_TRUE(servico.registro().sessoes.empty());
+}
+
+TEST_F(ServicoSessoesTeste, SemConexaoNoPrazoASessaoFechaEAConectadaFica) {
+  teste::CapturaLog log;
+  ServicoSessoes curto{ambiente, LimitesSessoes{.prazoConexao = 3s}};
+  teste::ConsoleWebrtc conectada({});
+  conectarEm(curto, conectada, "sid-ok");
+  // Only a browser's mDNS name, which resolves to nothing: the connection never comes up.
+  teste::ConsoleWebrtc muda({.candidatosMdns = {kNomeMdns}, .semCandidatosReais = true});
+  curto.handleOffer(OfertaAceita{"sid-muda\n2026/01/01 00:00:00 forjada", muda.criarOferta()}, responder());
+  EXPECT_EQ(respondidas(), 2u);
+  EXPECT_EQ(registradas(curto), 2u);
+  // Deadlines fall in the order the answers went out: the connected session's came first.
+  ASSERT_TRUE(log.esperarTexto(
+      "sessão encerrada: conexão não estabelecida em 3000 ms sid-muda\\u{000A}2026/01/01 00:00:00 forjada", 15s))
+      << ::testing::PrintToString(log.linhas());
+  EXPECT_EQ(registradas(curto), 1u);
+  EXPECT_EQ(curto.contarAbertas(), 1);
+  std::size_t vistas = 0;
+  EXPECT_EQ(proxima(conectada, vistas)["t"], "info");
+  conectada.enviarTexto("c", R"({"t":"hello"})");
+  EXPECT_EQ(proxima(conectada, vistas)["t"], "info");
+}
+
+TEST_F(ServicoSessoesTeste, AlemDoLimiteAOfertaEhDescartadaAteUmaSessaoSair) {
+  teste::CapturaLog log;
+  ServicoSessoes limitado{ambiente, LimitesSessoes{.maximoSessoes = 2}};
+  teste::ConsoleWebrtc a({});
+  teste::ConsoleWebrtc muda({.semCandidatosReais = true});
+  teste::ConsoleWebrtc demais({});
+  teste::ConsoleWebrtc depois({});
+  conectarEm(limitado, a, "sid-a");
+  limitado.handleOffer(OfertaAceita{"sid-muda", muda.criarOferta()}, responder());
+  limitado.handleOffer(OfertaAceita{"sid-demais", demais.criarOferta()}, responder());
+  EXPECT_EQ(respondidas(), 2u);
+  EXPECT_TRUE(log.esperarTexto("oferta descartada: limite de 2 sessões atingido sid-demais", 0s));
+  // A session that leaves frees its place.
+  a.fecharCanal("tela");
+  ASSERT_TRUE(a.aguardarFechado("c"));
+  conectarEm(limitado, depois, "sid-depois");
+  EXPECT_EQ(respondidas(), 3u);
+}
+
+TEST_F(ServicoSessoesTeste, SegundoCanalDeCadaTipoEhFechadoEASessaoSegue) {
+  teste::CapturaLog log;
+  teste::ConsoleWebrtc console({.canais = {"c", "tela", "c#2", "tela#2"}});
+  conectar(console);
+  // The agent keeps the first channel of each kind it hears of, which need not be the first created,
+  // and closes the other.
+  const auto soUmFecha = [&](const std::string& a, const std::string& b) -> std::string {
+    for (auto fim = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < fim;) {
+      if (console.aguardarFechado(a, 50ms)) return a;
+      if (console.aguardarFechado(b, 50ms)) return b;
+    }
+    return {};
+  };
+  const std::string ctlFechado = soUmFecha("c", "c#2");
+  const std::string telaFechada = soUmFecha("tela", "tela#2");
+  ASSERT_FALSE(ctlFechado.empty());
+  ASSERT_FALSE(telaFechada.empty());
+  const std::string ctl = ctlFechado == "c" ? "c#2" : "c";
+  EXPECT_TRUE(log.esperarTexto("canal de controle repetido fechado: c", 5s));
+  EXPECT_TRUE(log.esperarTexto("canal de tela repetido fechado: tela", 5s));
+  // The channels kept carry the session on.
+  std::size_t vistas = 0;
+  EXPECT_EQ(proxima(console, vistas, ctl)["t"], "info");
+  console.enviarTexto(ctl, R"({"t":"hello"})");
+  EXPECT_EQ(proxima(console, vistas, ctl)["t"], "info");
+  EXPECT_TRUE(console.aguardarMensagens(ctlFechado, 1, 0ms).empty());
+  EXPECT_FALSE(console.aguardarFechado(ctl, 0ms));
+  EXPECT_FALSE(console.aguardarFechado(telaFechada == "tela" ? "tela#2" : "tela", 0ms));
+  EXPECT_EQ(servico.contarAbertas(), 1);
+  EXPECT_EQ(registradas(servico), 1u);
+}
+
+TEST_F(ServicoSessoesTeste, SetpwUmPorVezComEsperaLimitada) {
+  teste::CapturaLog log;
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  // A wrong current password keeps the first request in hand for a second; the ones behind it fail
+  // at once on the new password's rules. Four wait, the rest are refused.
+  console.enviarTexto("c", R"({"t":"setpw","r":1,"cur":"errada","nova":"Senha-Nova1"})");
+  for (int r = 2; r <= 7; ++r) {
+    console.enviarTexto("c", R"({"t":"setpw","r":)" + std::to_string(r) + R"(,"cur":"Senha-Antiga1","nova":"x"})");
+  }
+  std::vector<int> servidos;
+  for (int i = 0; i < 5; ++i) {
+    auto er = proxima(console, vistas);
+    ASSERT_EQ(er["t"], "er") << er;
+    servidos.push_back(er["r"].get<int>());
+  }
+  EXPECT_EQ(servidos, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(log.esperarTexto("pedidos setpw recusados por excesso (1 até agora)", 0s));
+  // The queue is idle again: the next request is served, and nothing of 6 or 7 came before it.
+  console.enviarTexto("c", R"({"t":"setpw","r":8,"cur":"Senha-Antiga1","nova":"x"})");
+  EXPECT_EQ(proxima(console, vistas)["r"], 8);
+  EXPECT_TRUE(estado.confereSenha(kId, "Senha-Antiga1"));
+}
+
+TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
+  CaixaRetida caixa;
+  Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
+                      caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada};
+  ServicoSessoes retido{
+      AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory}};
+  teste::ConsoleWebrtc console({});
+  conectarEm(retido, console, "sid-callc");
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  for (int i = 0; i < 3; ++i) console.enviarTexto("c", R"({"t":"callc"})");
+  ASSERT_TRUE(caixa.esperarMostradas(1, 10s));
+  // The others wait for the person to close the first box.
+  EXPECT_FALSE(caixa.esperarMostradas(2, 1s));
+  caixa.soltarTodas();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"ack"})"));
+  std::lock_guard lk(caixa.mu);
+  EXPECT_EQ(caixa.mostradas, 3);
+  EXPECT_EQ(caixa.maxAbertas, 1);
+}
+
+TEST_F(ServicoSessoesTeste, SessaoFechadaDuranteOPreparoNaoFicaRegistrada) {
+  teste::ConsoleWebrtc console({});
+  servico.handleOffer(OfertaAceita{"sid-breve", console.criarOferta()}, [&](const std::string& sdp) -> Erro {
+    // The console connects and leaves before the agent is done with its offer: once "info" has
+    // come, the agent has the control channel open, and closing it ends the session.
+    EXPECT_EQ(console.aplicarResposta(sdp), "");
+    EXPECT_EQ(console.aguardarMensagens("c", 1).size(), 1u);
+    console.fecharCanal("c");
+    EXPECT_TRUE(console.aguardarFechado("tela"));
+    return Erro{};
+  });
+  EXPECT_EQ(registradas(servico), 0u);
+  EXPECT_EQ(servico.contarAbertas(), 0);
+}
+
+TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
+  teste::ConsoleWebrtc a({});
+  teste::ConsoleWebrtc b({});
+  conectar(a, "sid-a");
+  conectar(b, "sid-b");
+  ASSERT_TRUE(esperarHistorico(2));
+  servico.encerrar();
+  // Both consoles learn at once (the bound only allows for a loaded machine); the history records
+  // both departures before encerrar returns.
+  EXPECT_TRUE(a.aguardarFechado("c", 5s));
+  EXPECT_TRUE(b.aguardarFechado("c", 5s));
+  {
+    std::lock_guard lk(mu);
+    EXPECT_EQ(std::count(historico.begin(), historico.end(), "suporte desconectou"), 2);
+  }
+  teste::ConsoleWebrtc tarde({});
+  servico.handleOffer(OfertaAceita{"sid-tarde", tarde.criarOferta()}, responder());
+  EXPECT_EQ(respondidas(), 2u);
+  EXPECT_EQ(servico.contarAbertas(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The limits that keep one console, or many offers, from taking the computer's resources.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace quorva {
+
+// A session whose connection has not reached "connected" this long after its answer went out is
+// closed: an offer without a usable candidate never connects, and each such session holds a
+// pipeline with its threads and sockets.
+inline constexpr std::chrono::seconds kPrazoConexao{30};
+
+// Sessions alive at once, those being set up included. A computer is normally served by one
+// technician, at times by two or three of a team; eight leaves room for that and bounds what
+// offers can take (each session costs about six threads and a dozen descriptors before any
+// screen is shared). The same number as the intake's slots, so set-ups in flight alone never
+// reach it from one burst of offers.
+inline constexpr std::size_t kMaximoSessoes = 8;
+
+// Requests of one slow kind (setpw, callc) waiting behind the one in hand, per session.
+inline constexpr std::size_t kPedidosEmEspera = 4;
+
+// Refused requests of one kind are logged at the first and then at every this many.
+inline constexpr std::uint64_t kIntervaloLogRecusas = 50;
+
+// What a sessions service is given; tests shorten the deadline and lower the cap.
+struct LimitesSessoes {
+  std::chrono::milliseconds prazoConexao = kPrazoConexao;
+  std::size_t maximoSessoes = kMaximoSessoes;
+};
+
+}  // namespace quorva
