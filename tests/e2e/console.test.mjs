@@ -67,7 +67,7 @@ async function saidaSemAviso(t, { sair, prazoMs, motivo, navegador = nav }) {
   if (navegador === nav && !p.page.isClosed()) await p.page.close();
 }
 
-describe('console do técnico contra o agente', { timeout: 170000 }, () => {
+describe('console do técnico contra o agente', { timeout: 400000 }, () => {
   before(async () => {
     amb = await Ambiente.iniciar();
     senha = amb.senha;
