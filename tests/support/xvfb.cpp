@@ -32,7 +32,9 @@ Xvfb::Xvfb(const std::string& tela) {
   ::posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   ::posix_spawn_file_actions_adddup2(&acoes, escrita.get(), kFdDisplay);
   ::posix_spawn_file_actions_addclosefrom_np(&acoes, kFdDisplay + 1);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(kFdDisplay), "-nolisten", "tcp",
+  // -noreset: a server shared by a suite must not reset (and refuse connections for a moment) each
+  // time its last client leaves.
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(kFdDisplay), "-nolisten", "tcp", "-noreset",
                                    "-screen", "0", tela};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
