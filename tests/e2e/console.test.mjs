@@ -19,7 +19,7 @@ let senha;
 
 // Failures carry the agent's and the broker's last lines.
 function cenario(nome, fn) {
-  test(nome, { timeout: 45000 }, async (t) => {
+  test(nome, { timeout: 150000 }, async (t) => {
     try {
       await fn(t);
     } catch (e) {
@@ -285,7 +285,8 @@ describe('console do técnico contra o agente', { timeout: 400000 }, () => {
 
     const enviadoEm = Date.now();
     await p.enviar({ t: 'setpw', r: 8, cur: senha + 'x', nova });
-    let controle = await p.esperarControle('er', 1, 10000);
+    // Each answer costs a PBKDF2 check, which takes seconds with the sanitizers.
+    let controle = await p.esperarControle('er', 1, 60000);
     const er = controle.find((x) => x.msg.t === 'er');
     assert.deepEqual(er.msg, { t: 'er', r: 8, e: 'a senha atual não confere' });
     assert.ok(er.em - enviadoEm >= 900, `recusa ${er.em - enviadoEm} ms depois do pedido`);
@@ -295,7 +296,7 @@ describe('console do técnico contra o agente', { timeout: 400000 }, () => {
     await p.page.fill('#senha-nova', nova);
     await p.sessao(() => { window.consoleQuorva.proximoR = 7; });
     await p.page.click('#trocar-senha');
-    controle = await p.esperarControle('sp', 1, 10000);
+    controle = await p.esperarControle('sp', 1, 60000);
     assert.deepEqual(controle.find((x) => x.msg.t === 'sp').msg, { t: 'sp', r: 7, ok: true });
     assert.equal(await p.page.textContent('#resultado-senha'), 'senha alterada');
     const antiga = senha;
