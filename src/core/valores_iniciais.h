@@ -8,6 +8,7 @@
 #include "base/executor_serial.h"
 #include "base/vagas_mensagens.h"
 #include "platform/sistema.h"
+#include "screen/estado_tela.h"
 
 namespace quorva {
 
@@ -29,6 +30,8 @@ struct ValoresIniciais {
   const std::filesystem::path pastaDados;
   // Video frame rate, read and set lock-free by the encoder and rate control.
   std::atomic<std::int32_t> fpsVideo{kFpsVideoInicial};
+  // Capture settings, figures and the streamed rectangle, shared by capture, input and statistics.
+  EstadoTela tela;
 };
 
 }  // namespace quorva

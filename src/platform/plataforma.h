@@ -8,6 +8,7 @@
 #include "platform/caixa_mensagem.h"
 #include "platform/carga.h"
 #include "platform/elevacao.h"
+#include "platform/mesa.h"
 #include "platform/pasta_compartilhada.h"
 #include "platform/pedidos_parada.h"
 #include "platform/processos.h"
@@ -31,6 +32,7 @@ struct Plataforma {
   Carga& carga;
   Telas& telas;
   PedidosParada& parada;
+  Mesa& mesa;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends. main() makes

@@ -236,7 +236,7 @@ void ServicoSessoes::openCtl(const std::shared_ptr<Session>& s, const std::share
   logar("canal de controle aberto");
   sendInfo(*s);
   emTarefa([this, s](std::stop_token) {
-    statsLoop(*s, FontesEstatisticas{tela_, ambiente_.valores.fpsVideo, cpu_, ambiente_.plataforma.carga});
+    statsLoop(*s, FontesEstatisticas{tela(), ambiente_.valores.fpsVideo, cpu_, ambiente_.plataforma.carga});
   });
 }
 

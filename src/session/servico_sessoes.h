@@ -37,7 +37,7 @@ class ServicoSessoes : public Sessoes {
   RegistroSessoes& registro() { return registro_; }
   // osName of this computer, found once.
   const std::string& nomeSistema() const { return nomeSistema_; }
-  EstadoTela& tela() { return tela_; }
+  EstadoTela& tela() { return ambiente_.valores.tela; }
   AmbienteSessoes& ambiente() { return ambiente_; }
   // Runs work on a task of its own, owned by this service.
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
@@ -64,7 +64,6 @@ class ServicoSessoes : public Sessoes {
   RegistroSessoes registro_;
   std::set<std::shared_ptr<Session>> emPreparo_;  // muSessoes: sessions in handleOffer
   bool encerrando_ = false;                       // muSessoes
-  EstadoTela tela_;
   const std::string nomeSistema_;
   MedidorCpu cpu_;
   Tarefas tarefas_;

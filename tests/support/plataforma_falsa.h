@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/captura.h"
+#include "platform/injecao.h"
 #include "platform/plataforma.h"
 
 namespace quorva::teste {
@@ -121,6 +125,20 @@ struct PedidosParadaFalsos : PedidosParada {
   void atender(AoPedido) override {}
 };
 
+struct EstadoMesaFalso : EstadoMesa {
+  int anexacoes = 0;  // attach() calls
+  void attach() override { ++anexacoes; }
+};
+
+// Hands out what the test put in its factories; nothing while a factory is unset.
+struct MesaFalsa : Mesa {
+  std::function<std::unique_ptr<Captura>()> fabricaCaptura;
+  std::function<std::unique_ptr<Injetor>()> fabricaInjetor;
+  std::unique_ptr<EstadoMesa> novoEstado() override { return std::make_unique<EstadoMesaFalso>(); }
+  std::unique_ptr<Captura> criarCaptura(EstadoMesa&) override { return fabricaCaptura ? fabricaCaptura() : nullptr; }
+  std::unique_ptr<Injetor> criarInjetor(EstadoMesa&) override { return fabricaInjetor ? fabricaInjetor() : nullptr; }
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -135,8 +153,9 @@ struct PlataformaFalsa {
   CargaFalsa carga;
   TelasFalsas telas;
   PedidosParadaFalsos parada;
+  MesaFalsa mesa;
   Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                        pastaCompartilhada, carga,     telas,    parada};
+                        pastaCompartilhada, carga,     telas,    parada,   mesa};
 };
 
 }  // namespace quorva::teste

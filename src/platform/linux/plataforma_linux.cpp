@@ -1,6 +1,7 @@
 #include "platform/linux/caixa_mensagem_linux.h"
 #include "platform/linux/carga_linux.h"
 #include "platform/linux/elevacao_linux.h"
+#include "platform/linux/mesa_x11.h"
 #include "platform/linux/pasta_compartilhada_linux.h"
 #include "platform/linux/pedidos_parada_linux.h"
 #include "platform/linux/processos_linux.h"
@@ -24,8 +25,9 @@ Plataforma& plataformaDoSistema() {
   static PastaCompartilhadaLinux pastaCompartilhada;
   static CargaLinux carga;
   static TelasX11 telas;
+  static MesaX11 mesa;
   static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                               pastaCompartilhada, carga,     telas,    parada};
+                               pastaCompartilhada, carga,     telas,    parada,   mesa};
   return plataforma;
 }
 

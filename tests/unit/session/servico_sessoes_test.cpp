@@ -425,7 +425,8 @@ TEST_F(ServicoSessoesTeste, SetpwUmPorVezComEsperaLimitada) {
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
   CaixaRetida caixa;
   Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
-                      caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada};
+                      caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
+                      falsa.mesa};
   ServicoSessoes retido{
       AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory}};
   teste::ConsoleWebrtc console({});
