@@ -121,7 +121,7 @@ class ServicoSessoesTeste : public ::testing::Test {
 
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};
-  ValoresIniciais valores{falsa.sistema};
+  ValoresIniciais valores{falsa.plataforma};
   EstadoAgente estado;
   std::mutex mu;
   std::condition_variable cv;
