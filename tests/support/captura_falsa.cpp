@@ -1,6 +1,7 @@
 #include "support/captura_falsa.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace quorva::teste {
@@ -148,6 +149,24 @@ namespace quorva::teste {
 bool TelaFalsa::esperarSemCapturas(std::chrono::milliseconds limite) const {
   std::unique_lock lk(mu_);
   return cv_.wait_for(lk, limite, [&] { return vivas_ == 0; });
+}
+
+}  // namespace quorva::teste
+
+namespace quorva::teste {
+
+double diferencaMedia(const ImagemDecodificada& im, const TelaFalsa& tela, const Retangulo& r) {
+  if (im.largura != r.largura() || im.altura != r.altura()) return 255;
+  double soma = 0;
+  for (int y = 0; y < im.altura; ++y) {
+    for (int x = 0; x < im.largura; ++x) {
+      const auto c = tela.cor(static_cast<int>(r.esquerda) + x, static_cast<int>(r.topo) + y);
+      const std::uint8_t* p =
+          im.bgrx.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.largura) + static_cast<std::size_t>(x)) * 4;
+      for (std::size_t k = 0; k < 3; ++k) soma += std::abs(int{p[k]} - int{c[k]});
+    }
+  }
+  return soma / (3.0 * im.largura * im.altura);
 }
 
 }  // namespace quorva::teste

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/captura.h"
+#include "support/quadros_teste.h"
 
 namespace quorva::teste {
 
@@ -63,5 +64,9 @@ class TelaFalsa {
   int criadas_ = 0;
   int vivas_ = 0;
 };
+
+// Mean absolute difference per colour byte between a decoded frame and the rectangle r of the
+// painted screen; 255 when the sizes differ.
+double diferencaMedia(const ImagemDecodificada& im, const TelaFalsa& tela, const Retangulo& r);
 
 }  // namespace quorva::teste

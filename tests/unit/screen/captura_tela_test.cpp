@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,21 +17,6 @@ namespace quorva {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Mean absolute difference per colour byte between a decoded frame and the painted screen's
-// rectangle; 255 when the sizes differ.
-double diferenca(const teste::ImagemDecodificada& im, const teste::TelaFalsa& tela, const Retangulo& r) {
-  if (im.largura != r.largura() || im.altura != r.altura()) return 255;
-  double soma = 0;
-  for (int y = 0; y < im.altura; ++y) {
-    for (int x = 0; x < im.largura; ++x) {
-      const auto c = tela.cor(static_cast<int>(r.esquerda) + x, static_cast<int>(r.topo) + y);
-      const std::uint8_t* p = im.bgrx.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.largura) + static_cast<std::size_t>(x)) * 4;
-      for (int k = 0; k < 3; ++k) soma += std::abs(int{p[k]} - int{c[static_cast<std::size_t>(k)]});
-    }
-  }
-  return soma / (3.0 * im.largura * im.altura);
-}
 
 TEST(CurrentRect, EscolheOMonitor) {
   const std::vector<Retangulo> dois{{0, 0, 1920, 1080}, {1920, -200, 3200, 824}};
@@ -185,7 +169,7 @@ TEST_F(LacoCapturaTeste, QuadroChegaEmPedacosEDecodificaNaFigura) {
   auto im = teste::decodificarJpeg(qa[0].jpeg);
   ASSERT_TRUE(im);
   EXPECT_FALSE(im->progressivo);
-  EXPECT_LT(diferenca(*im, tela, {0, 0, 320, 200}), 4.0);
+  EXPECT_LT(teste::diferencaMedia(*im, tela, {0, 0, 320, 200}), 4.0);
   EXPECT_EQ(estado.retanguloCapturado(), (Retangulo{0, 0, 320, 200}));
   std::int64_t bytes = 0;
   for (const auto& q : qa) bytes += static_cast<std::int64_t>(q.jpeg.size()) * 2;
@@ -211,7 +195,7 @@ TEST_F(LacoCapturaTeste, EscalaNoNivelERefinaEmTamanhoCheio) {
   ASSERT_TRUE(primeiro && refinado);
   EXPECT_EQ(std::make_pair(primeiro->largura, primeiro->altura), std::make_pair(1280, 640));
   EXPECT_EQ(q[1].numero, 2u);
-  EXPECT_LT(diferenca(*refinado, larga, {0, 0, 2000, 1000}), 3.0);
+  EXPECT_LT(teste::diferencaMedia(*refinado, larga, {0, 0, 2000, 1000}), 3.0);
   EXPECT_GT(q[1].jpeg.size(), q[0].jpeg.size());
 }
 
@@ -311,7 +295,7 @@ TEST_P(MonitorDoLaco, CapturaOEscolhido) {
   EXPECT_EQ(estado.monitorAtual.load(), caso.depois);
   auto im = teste::decodificarJpeg(quadros(*c)[0].jpeg);
   ASSERT_TRUE(im);
-  EXPECT_LT(diferenca(*im, dupla, caso.capturado), 4.0);
+  EXPECT_LT(teste::diferencaMedia(*im, dupla, caso.capturado), 4.0);
 }
 
 const std::vector<Retangulo> kDois{{0, 0, 200, 100}, {200, 0, 400, 100}};

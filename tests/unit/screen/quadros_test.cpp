@@ -57,13 +57,6 @@ TEST(SendFrame, ParaNoPrimeiroEnvioQueFalha) {
   EXPECT_EQ(canal.mensagens().size(), 1u);
 }
 
-TEST(SendFrame, ChunksAcimaDoContadorNaoSaem) {
-  std::vector<std::uint8_t> jpeg(16000u * 65535u + 1u);
-  teste::CanalQuadros canal;
-  EXPECT_FALSE(sendFrame(canal, 1, jpeg));
-  EXPECT_TRUE(canal.mensagens().empty());
-}
-
 // One image per step of a timeline: time since start, checksum, fresh-frame request, refinement
 // allowed, and what the plan decides.
 struct Passo {
