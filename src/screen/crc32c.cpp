@@ -23,10 +23,6 @@ constexpr Tabelas criarTabelas() {
 
 constexpr Tabelas kTabelas = criarTabelas();
 
-using Funcao = std::uint32_t (*)(std::uint32_t, std::span<const std::uint8_t>);
-
-const Funcao kEscolhida = crc32cSse42Disponivel() ? crc32cSse42 : crc32cTabela;
-
 }  // namespace
 
 // Slicing-by-8: eight bytes per step through eight tables.
@@ -48,6 +44,10 @@ std::uint32_t crc32cTabela(std::uint32_t crc, std::span<const std::uint8_t> dado
   return ~c;
 }
 
-std::uint32_t crc32c(std::uint32_t crc, std::span<const std::uint8_t> dados) { return kEscolhida(crc, dados); }
+std::uint32_t crc32c(std::uint32_t crc, std::span<const std::uint8_t> dados) {
+  using Funcao = std::uint32_t (*)(std::uint32_t, std::span<const std::uint8_t>);
+  static const Funcao escolhida = crc32cSse42Disponivel() ? crc32cSse42 : crc32cTabela;
+  return escolhida(crc, dados);
+}
 
 }  // namespace quorva

@@ -207,6 +207,8 @@ struct CasoNivel {
   std::int32_t nivel;  // in force after a few cycles
 };
 
+void PrintTo(const CasoNivel& c, std::ostream* os) { *os << c.nome; }
+
 class NivelDoLaco : public LacoCapturaTeste, public ::testing::WithParamInterface<CasoNivel> {};
 
 TEST_P(NivelDoLaco, PrimeiraLinhaENivelEmVigor) {
@@ -274,6 +276,8 @@ struct CasoMonitor {
   Retangulo registrado;  // retanguloCapturado afterwards
   std::int32_t depois;   // monitorAtual afterwards
 };
+
+void PrintTo(const CasoMonitor& c, std::ostream* os) { *os << c.nome; }
 
 class MonitorDoLaco : public LacoCapturaTeste, public ::testing::WithParamInterface<CasoMonitor> {};
 

@@ -17,6 +17,8 @@ struct Implementacao {
   Funcao f;
 };
 
+void PrintTo(const Implementacao& i, std::ostream* os) { *os << i.nome; }
+
 class Crc32cTeste : public ::testing::TestWithParam<Implementacao> {
  protected:
   void SetUp() override {

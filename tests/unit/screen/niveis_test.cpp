@@ -14,6 +14,8 @@ struct Sequencia {
   std::vector<int> niveis;  // after each queue
 };
 
+void PrintTo(const Sequencia& s, std::ostream* os) { *os << s.nome; }
+
 class AdaptacaoNivelTeste : public ::testing::TestWithParam<Sequencia> {};
 
 std::vector<std::uint64_t> repetir(std::uint64_t fila, int vezes) { return std::vector<std::uint64_t>(vezes, fila); }
@@ -58,6 +60,8 @@ struct CasoModo {
   std::int32_t modo;
   int esperado;
 };
+
+void PrintTo(const CasoModo& c, std::ostream* os) { *os << "nivel " << c.nivel << " modo " << c.modo; }
 
 class NivelNoModoTeste : public ::testing::TestWithParam<CasoModo> {};
 

@@ -17,6 +17,8 @@ struct CasoPedacos {
   std::vector<std::size_t> pedacos;  // payload size of each chunk
 };
 
+void PrintTo(const CasoPedacos& c, std::ostream* os) { *os << c.tamanho << " bytes"; }
+
 class SendFrameTeste : public ::testing::TestWithParam<CasoPedacos> {};
 
 TEST_P(SendFrameTeste, CortaEmPedacosNumerados) {
@@ -71,6 +73,8 @@ struct Linha {
   const char* nome;
   std::vector<Passo> passos;
 };
+
+void PrintTo(const Linha& l, std::ostream* os) { *os << l.nome; }
 
 class PlanoQuadrosTeste : public ::testing::TestWithParam<Linha> {};
 
