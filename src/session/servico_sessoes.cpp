@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/formato.h"
@@ -38,6 +39,8 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       limites_(limites),
       nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
       cpu_(ambiente_.plataforma.carga),
+      ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
+                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso()},
       prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
 
 ServicoSessoes::~ServicoSessoes() { encerrar(); }
@@ -225,6 +228,24 @@ void ServicoSessoes::open(const std::shared_ptr<Session>& s, const std::shared_p
   s->dc = dc;
   joined(*s);
   registro_.forcarQuadro = true;
+  // A session already closed would leave the capture running with no viewer.
+  if (!s->fechada) iniciarCaptura();
+}
+
+void ServicoSessoes::iniciarCaptura() {
+  if (registro_.cancelarCaptura) return;
+  auto fonte = std::make_shared<std::stop_source>();
+  registro_.cancelarCaptura = [fonte] { fonte->request_stop(); };
+  emTarefa([this, fonte](std::stop_token servico) {
+    std::stop_callback pararJunto(servico, [fonte] { fonte->request_stop(); });
+    captureLoop(fonte->get_token(), ambienteCaptura_);
+  });
+}
+
+void ServicoSessoes::varrerAlvos(VarreduraAlvos& v) {
+  std::lock_guard lk(registro_.muSessoes);
+  for (const auto& s : registro_.sessoes) v.considerar(s->dc, s->vmode.load());
+  v.definirForcar(std::exchange(registro_.forcarQuadro, false));
 }
 
 void ServicoSessoes::openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl) {
@@ -259,6 +280,10 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
       if (s->dc || s->ctl) historicoDepois("suporte desconectou");
       registro_.sessoes.erase(it);
       registrada = true;
+    }
+    if (registro_.sessoes.empty() && registro_.cancelarCaptura) {
+      registro_.cancelarCaptura();
+      registro_.cancelarCaptura = nullptr;
     }
   }
   if (registrada) logar("suporte saiu:", motivo);

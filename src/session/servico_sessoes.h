@@ -8,6 +8,7 @@
 
 #include "base/tarefas.h"
 #include "rtc/canal_dados.h"
+#include "screen/captura_tela.h"
 #include "screen/cpu.h"
 #include "screen/estado_tela.h"
 #include "session/limites_sessoes.h"
@@ -48,6 +49,10 @@ class ServicoSessoes : public Sessoes {
   void open(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& dc);
   void openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl);
   void joined(Session& s);
+  // Starts the capture task unless one runs; under muSessoes.
+  void iniciarCaptura();
+  // The capture task's view of the sessions; takes muSessoes.
+  void varrerAlvos(VarreduraAlvos& v);
   void ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal);
   // Takes a place for a new session in set-up; false at the cap or once encerrar has begun.
   bool reservar(const std::shared_ptr<Session>& s);
@@ -66,6 +71,7 @@ class ServicoSessoes : public Sessoes {
   bool encerrando_ = false;                       // muSessoes
   const std::string nomeSistema_;
   MedidorCpu cpu_;
+  AmbienteCaptura ambienteCaptura_;
   Tarefas tarefas_;
   PrazoConexao prazo_;  // after what its callback (close) uses
 };

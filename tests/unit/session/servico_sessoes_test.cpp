@@ -13,9 +13,11 @@
 #include <mutex>
 #include <thread>
 
+#include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
 #include "support/arquivos.h"
+#include "support/captura_falsa.h"
 #include "support/captura_log.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
@@ -121,7 +123,7 @@ class ServicoSessoesTeste : public ::testing::Test {
 
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};
-  ValoresIniciais valores{falsa.sistema};
+  ValoresIniciais valores{falsa.plataforma};
   EstadoAgente estado;
   std::mutex mu;
   std::condition_variable cv;
@@ -223,6 +225,60 @@ TEST_F(ServicoSessoesTeste, ModoEQualidade) {
   EXPECT_FALSE(sessao->vmode.load());
   std::lock_guard lk(servico.registro().muSessoes);
   EXPECT_TRUE(servico.registro().forcarQuadro);
+}
+
+// The frames the console has received on its screen channel, once at least n are complete.
+std::vector<teste::QuadroRemontado> quadrosRecebidos(teste::ConsoleWebrtc& console, std::size_t n) {
+  for (std::size_t k = 1;; ++k) {
+    const auto msgs = console.aguardarMensagens("tela", k, 10s);
+    if (msgs.size() < k) return {};
+    std::vector<std::vector<std::uint8_t>> binarias;
+    for (const auto& m : msgs) binarias.push_back(std::get<std::vector<std::uint8_t>>(m));
+    std::string erro;
+    auto quadros = teste::remontar(binarias, erro);
+    EXPECT_EQ(erro, "");
+    if (quadros.size() >= n) return quadros;
+  }
+}
+
+TEST_F(ServicoSessoesTeste, CapturaEnviaQuadrosEnquantoHouverSessao) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  // Whatever happens below, the capture task ends before the screen goes.
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  teste::ConsoleWebrtc primeiro({});
+  teste::ConsoleWebrtc segundo({});
+  conectar(primeiro, "sid-1");
+  conectar(segundo, "sid-2");
+  for (auto* console : {&primeiro, &segundo}) {
+    const auto quadros = quadrosRecebidos(*console, 1);
+    ASSERT_FALSE(quadros.empty());
+    auto im = teste::decodificarJpeg(quadros[0].jpeg);
+    ASSERT_TRUE(im);
+    EXPECT_LT(teste::diferencaMedia(*im, tela, {0, 0, 320, 200}), 4.0);
+  }
+
+  // One session leaves: the other still gets the screen as it changes.
+  primeiro.fecharCanal("tela");
+  ASSERT_TRUE(esperarHistorico(3));
+  EXPECT_EQ(registradas(servico), 1u);
+  const std::size_t antes = quadrosRecebidos(segundo, 1).size();
+  tela.pintar(1);
+  // A frame already on its way may come first.
+  bool novaFigura = false;
+  for (std::size_t n = antes + 1; n <= antes + 4 && !novaFigura; ++n) {
+    const auto quadros = quadrosRecebidos(segundo, n);
+    ASSERT_GE(quadros.size(), n);
+    auto im = teste::decodificarJpeg(quadros.back().jpeg);
+    ASSERT_TRUE(im);
+    novaFigura = teste::diferencaMedia(*im, tela, {0, 0, 320, 200}) < 4.0;
+  }
+  EXPECT_TRUE(novaFigura);
+
+  // The last one leaves: the capture ends.
+  segundo.fecharCanal("tela");
+  EXPECT_TRUE(tela.esperarSemCapturas(10s));
+  EXPECT_EQ(registradas(servico), 0u);
 }
 
 TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
