@@ -4,6 +4,7 @@
 
 namespace quorva {
 
-ValoresIniciais::ValoresIniciais(Sistema& sistema) : pastaDados(quorva::pastaDados(sistema)) {}
+ValoresIniciais::ValoresIniciais(Plataforma& plataforma)
+    : pastaDados(quorva::pastaDados(plataforma.sistema)), tarefaEntrada(plataforma.mesa, filaEntrada, tela) {}
 
 }  // namespace quorva
