@@ -15,7 +15,7 @@ bool ehTeclaOuBotao(const std::string& t) { return t == "kd" || t == "ku" || t =
 
 }  // namespace
 
-void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes, std::chrono::milliseconds espera) {
+void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes) {
   // Binary messages are file data of the upload route.
   if (!texto) return;
   const auto o = nlohmann::json::parse(bytes, nullptr, false);
@@ -27,7 +27,7 @@ void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes, std::chron
   auto evento = lerInputEvent(o);
   if (!evento) return;
   if (ehTeclaOuBotao(evento->T)) {
-    if (!fila.oferecerAte(std::move(*evento), espera)) logar("fila de entrada cheia: evento de teclado/botão perdido");
+    if (!fila.oferecerAte(std::move(*evento), kEsperaTeclaOuBotao)) logar("fila de entrada cheia: evento de teclado/botão perdido");
     return;
   }
   fila.oferecer(std::move(*evento));

@@ -16,9 +16,8 @@ namespace quorva {
 inline constexpr std::chrono::milliseconds kEsperaTeclaOuBotao{500};
 
 // One screen-channel message: texto tells text from binary. Malformed messages are ignored
-// silently. Key and button changes wait at most `espera` for room and are logged when lost; every
-// other event is queued only if there is room at once.
-void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes,
-               std::chrono::milliseconds espera = kEsperaTeclaOuBotao);
+// silently. Key and button changes wait at most kEsperaTeclaOuBotao for room and are logged when
+// lost; every other event is queued only if there is room at once.
+void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes);
 
 }  // namespace quorva

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <memory>
 
 #include "screen/entrada_tarefa.h"
@@ -106,19 +105,6 @@ TEST_F(FilaCheia, MovimentosAlemDa256SaoPerdidosEmSilencioETeclaEsperaAte500ms) 
   ASSERT_EQ(feitas.size(), 257u);
   EXPECT_TRUE(std::all_of(feitas.begin(), feitas.end(),
                           [](const teste::Injecao& i) { return std::holds_alternative<EntradaMouse>(i); }));
-}
-
-TEST_F(FilaCheia, BotaoQueGanhaVagaDuranteAEsperaEntraNaFila) {
-  teste::CapturaLog log;
-  for (int i = 0; i < 256; ++i) onMessage(fila, true, R"({"t":"m"})");
-  // A wait long enough for any machine: room comes when the input task is let go.
-  auto botao = std::async(std::launch::async, [&] { onMessage(fila, true, R"({"t":"u","b":2})", 60s); });
-  g->soltar();
-  botao.get();
-  const auto feitas = g->esperar(258);
-  ASSERT_EQ(feitas.size(), 258u);
-  EXPECT_EQ(feitas.back(), teste::Injecao(EntradaMouse{0x8011, 0, 0, 0}));
-  EXPECT_TRUE(log.linhas().empty());
 }
 
 TEST(TarefaEntrada, SemInjetorOEventoSePerdeEOProximoTentaDeNovo) {

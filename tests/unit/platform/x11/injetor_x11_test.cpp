@@ -306,6 +306,8 @@ TEST_F(InjetorX11Teste, BloqueioParaOsDispositivosDoComputadorENaoOXTest) {
     const std::string texto = teste::lerArquivo(registro);
     EXPECT_NE(texto.find(servidor_->display() + "\t" + std::to_string(*mouse) + "\tXvfb mouse\n"), std::string::npos);
     EXPECT_NE(texto.find("\tXvfb keyboard\n"), std::string::npos);
+    // The server refuses to disable XTest devices anyway; they are neither touched nor recorded.
+    EXPECT_EQ(texto.find("XTEST"), std::string::npos);
 
     // The computer's own mouse moves nothing; XTest input still does.
     injetor->enviarMouse({kMouseMove | kMouseAbsolute | kMouseVirtualDesk, 0, 0, 0});
