@@ -1,5 +1,7 @@
 #include "platform/linux/mesa_x11.h"
 
+#include <system_error>
+
 #include "platform/captura.h"
 #include "platform/injecao.h"
 #include "platform/linux/estado_mesa_x11.h"
@@ -17,6 +19,11 @@ std::unique_ptr<Injetor> MesaX11::criarInjetor(EstadoMesa& estado) {
   auto& x11 = static_cast<EstadoMesaX11&>(estado);
   if (!x11.conexao()) return nullptr;
   return std::make_unique<InjetorX11>(x11, registroBloqueio_);
+}
+
+bool MesaX11::bloqueioDeixado() {
+  std::error_code ec;
+  return std::filesystem::exists(registroBloqueio_, ec);
 }
 
 }  // namespace quorva

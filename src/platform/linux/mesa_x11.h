@@ -19,6 +19,7 @@ class MesaX11 final : public Mesa {
   std::unique_ptr<Captura> criarCaptura(EstadoMesa& estado) override;
   // The XTest injection of the connection `estado` is attached to; nothing while it has none.
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) override;
+  bool bloqueioDeixado() override;
 
  private:
   const std::filesystem::path registroBloqueio_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include "screen/entrada_tarefa.h"
@@ -125,6 +126,22 @@ TEST(TarefaEntrada, SemInjetorOEventoSePerdeEOProximoTentaDeNovo) {
   const auto feitas = g->esperar(2);
   EXPECT_EQ(feitas, (std::vector<teste::Injecao>{EntradaTeclado{65, 0, 2}, EntradaTeclado{66, 0, 0}}));
   EXPECT_EQ(pedidos, 2);
+}
+
+// After a run that died while blocking, the Injetor (which undoes that block) is made at once.
+TEST(TarefaEntrada, BloqueioDeixadoFazOInjetorSemEsperarEventos) {
+  teste::PastaTemporaria pasta;
+  teste::PlataformaFalsa falsa{pasta.caminho()};
+  std::promise<void> feito;
+  falsa.mesa.deixado = true;
+  falsa.mesa.fabricaInjetor = [&]() -> std::unique_ptr<Injetor> {
+    feito.set_value();
+    return nullptr;
+  };
+  EstadoTela tela;
+  FilaEntrada fila{kCapacidadeFilaEntrada};
+  TarefaEntrada tarefa{falsa.mesa, fila, tela};
+  EXPECT_EQ(feito.get_future().wait_for(10s), std::future_status::ready);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/linux/conexao_x11.h"
 #include "platform/linux/estado_mesa_x11.h"
+#include "platform/linux/mesa_x11.h"
 #include "platform/linux/telas_x11.h"
 #include "screen/entrada_aplicar.h"
 #include "support/arquivos.h"
@@ -342,9 +343,19 @@ TEST_F(InjetorX11Teste, BloqueioDeixadoPorUmaQuedaEhDesfeito) {
   std::filesystem::create_directories(registro.parent_path());
   teste::escreverArquivo(registro, outro + servidor_->display() + "\t" + std::to_string(*mouse) + "\tXvfb mouse\n");
 
-  auto injetor = novoInjetor();
+  MesaX11 mesa(registro);
+  EXPECT_TRUE(mesa.bloqueioDeixado());
+  const auto injetor = mesa.criarInjetor(estado);
+  ASSERT_TRUE(injetor);
   EXPECT_TRUE(ativado(*mouse));
   EXPECT_EQ(teste::lerArquivo(registro), outro);
+  std::filesystem::remove(registro);
+  EXPECT_FALSE(mesa.bloqueioDeixado());
+}
+
+TEST_F(InjetorX11Teste, SemConexaoNaoHaInjetor) {
+  EstadoMesaX11 solto;
+  EXPECT_EQ(MesaX11(registro).criarInjetor(solto), nullptr);
 }
 
 }  // namespace
