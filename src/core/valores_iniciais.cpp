@@ -5,6 +5,8 @@
 namespace quorva {
 
 ValoresIniciais::ValoresIniciais(Plataforma& plataforma)
-    : tarefaMesa(plataforma.mesa), pastaDados(quorva::pastaDados(plataforma.sistema)) {}
+    : tarefaMesa(plataforma.mesa),
+      pastaDados(quorva::pastaDados(plataforma.sistema)),
+      tarefaEntrada(plataforma.mesa, filaEntrada, tela) {}
 
 }  // namespace quorva

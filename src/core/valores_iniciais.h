@@ -7,6 +7,8 @@
 
 #include "base/vagas_mensagens.h"
 #include "platform/plataforma.h"
+#include "screen/entrada_evento.h"
+#include "screen/entrada_tarefa.h"
 #include "screen/estado_tela.h"
 #include "screen/tarefa_mesa.h"
 
@@ -15,7 +17,7 @@ namespace quorva {
 inline constexpr std::int32_t kFpsVideoInicial = 15;
 
 // Built once by the main flow and passed to the role it runs; lives until the process ends.
-// Destroying it stops the desktop task (after the work in hand).
+// Destroying it stops the input task and the desktop task (after the work in hand).
 struct ValoresIniciais {
   explicit ValoresIniciais(Plataforma& plataforma);
   ValoresIniciais(const ValoresIniciais&) = delete;
@@ -31,6 +33,9 @@ struct ValoresIniciais {
   std::atomic<std::int32_t> fpsVideo{kFpsVideoInicial};
   // Capture settings, figures and the streamed rectangle, shared by capture, input and statistics.
   EstadoTela tela;
+  // Input events of every session for the input task, which is running from the start.
+  FilaEntrada filaEntrada{kCapacidadeFilaEntrada};
+  TarefaEntrada tarefaEntrada;  // after what it uses
 };
 
 }  // namespace quorva

@@ -9,6 +9,8 @@
 #include "base/registro.h"
 #include "base/valor_externo.h"
 #include "rtc/conexao_par.h"
+#include "screen/entrada_mensagem.h"
+#include "session/bloqueio.h"
 #include "session/controle.h"
 #include "session/envio.h"
 #include "session/estatisticas.h"
@@ -215,8 +217,11 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
       auto c = canalFraco.lock();
       if (s && c) open(s, c);
     });
-    // Input events of the screen channel are served once input injection exists; until then they
-    // are read and left unanswered, as the panel expects of events.
+    FilaEntrada& fila = ambiente_.valores.filaEntrada;
+    canal->aoTexto([&fila](std::string_view texto) { onMessage(fila, true, texto); });
+    canal->aoBinario([&fila](std::span<const std::uint8_t> dados) {
+      onMessage(fila, false, std::string_view(reinterpret_cast<const char*>(dados.data()), dados.size()));
+    });
   }
   canal->aoFechar([this, fraca] {
     if (auto s = fraca.lock()) close(s, kCanalFechado);
@@ -270,6 +275,8 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   bool registrada = false;
   s->filaSetpw.descartar();
   s->filaCallc.descartar();
+  s->filaBlock.descartar();
+  desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {
     std::lock_guard lk(registro_.muSessoes);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/tarefas.h"
+#include "base/temporizador.h"
 #include "rtc/canal_dados.h"
 #include "screen/captura_tela.h"
 #include "screen/cpu.h"
@@ -40,6 +41,9 @@ class ServicoSessoes : public Sessoes {
   const std::string& nomeSistema() const { return nomeSistema_; }
   EstadoTela& tela() { return ambiente_.valores.tela; }
   AmbienteSessoes& ambiente() { return ambiente_; }
+  const LimitesSessoes& limites() const { return limites_; }
+  // Time limits of the service's sessions (their block requests); items must not wait.
+  Temporizador& temporizador() { return temporizador_; }
   // Runs work on a task of its own, owned by this service.
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
   // "start a task that adds <evento> to the access history".
@@ -73,6 +77,7 @@ class ServicoSessoes : public Sessoes {
   MedidorCpu cpu_;
   AmbienteCaptura ambienteCaptura_;
   Tarefas tarefas_;
+  Temporizador temporizador_{kLimitesBloqueioPendentes};  // after tarefas_, which its items use
   PrazoConexao prazo_;  // after what its callback (close) uses
 };
 

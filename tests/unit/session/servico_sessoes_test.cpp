@@ -19,6 +19,7 @@
 #include "support/arquivos.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
+#include "support/injetor_gravador.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
@@ -294,6 +295,64 @@ TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
   EXPECT_EQ(falsa.caixa.mostradas[0].first, "RadiruZizo Access");
   EXPECT_EQ(falsa.caixa.mostradas[0].second,
             "O suporte da Quorva precisa da sua atenção.\n\nClique em OK para avisar que você viu.");
+}
+
+using teste::Bloqueio;
+using Injecoes = std::vector<teste::Injecao>;
+
+TEST_F(ServicoSessoesTeste, BloqueioPedidoERetiradoQuandoASessaoCai) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  for (const bool on : {true, false, true}) {
+    console.enviarTexto("c", json{{"t", "block"}, {"on", on}}.dump());
+    const auto info = proxima(console, vistas);
+    EXPECT_EQ(info["t"], "info");
+    EXPECT_EQ(info["blk"], on);
+  }
+  EXPECT_EQ(g->esperar(3), (Injecoes{Bloqueio{true}, Bloqueio{false}, Bloqueio{true}}));
+  // The session drops while blocking: local input comes back without any request.
+  console.fecharCanal("tela");
+  EXPECT_EQ(g->esperar(4), (Injecoes{Bloqueio{true}, Bloqueio{false}, Bloqueio{true}, Bloqueio{false}}));
+}
+
+TEST_F(ServicoSessoesTeste, BloqueioTerminaNoLimiteDeTempo) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  ServicoSessoes curto{ambiente, LimitesSessoes{.limiteBloqueio = 300ms}};
+  teste::ConsoleWebrtc console({});
+  conectarEm(curto, console, "sid-limite");
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  console.enviarTexto("c", R"({"t":"block","on":true})");
+  EXPECT_EQ(proxima(console, vistas)["blk"], true);
+  const auto depois = proxima(console, vistas);
+  EXPECT_EQ(depois["t"], "info");
+  EXPECT_EQ(depois["blk"], false);
+  EXPECT_EQ(g->esperar(2), (Injecoes{Bloqueio{true}, Bloqueio{false}}));
+  // Nothing is left to release when the session ends: the next event behind its end is the marker.
+  console.fecharCanal("tela");
+  ASSERT_TRUE(esperarHistorico(2));
+  ASSERT_TRUE(valores.filaEntrada.oferecer(InputEvent{.T = "w"}));
+  EXPECT_EQ(g->esperar(3), (Injecoes{Bloqueio{true}, Bloqueio{false}, EntradaMouse{0x800, 0, 0, 120}}));
+}
+
+TEST_F(ServicoSessoesTeste, EventosDoCanalDeTelaChegamAoInjetor) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  // File data of the upload route, even when it reads as an event.
+  const std::string comoEvento = R"({"t":"m","x":0.5})";
+  console.enviarBinario("tela", std::vector<std::uint8_t>(comoEvento.begin(), comoEvento.end()));
+  console.enviarTexto("tela", "não é json");
+  console.enviarTexto("tela", R"({"t":"fb","name":"a.txt"})");
+  console.enviarTexto("tela", R"({"t":"kd","k":"é","b":0})");
+  console.enviarTexto("tela", R"({"t":"w","dy":1})");
+  EXPECT_EQ(g->esperar(2), (Injecoes{EntradaTeclado{0, 0xE9, 0x4}, EntradaMouse{0x800, 0, 0, -120}}));
 }
 
 TEST_F(ServicoSessoesTeste, SdpMalFormadoFechaSemResposta) {
