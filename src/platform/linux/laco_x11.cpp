@@ -43,7 +43,7 @@ bool LacoX11::executar(const std::function<void(ConexaoX11&)>& f) {
   auto p = std::make_shared<Pedido>();
   p->f = f;
   std::unique_lock<std::mutex> l(mu_);
-  if (encerrado_) return false;
+  if (encerrado_ || pararPedido_) return false;
   pedidos_.push_back(p);
   l.unlock();
   acordar();
