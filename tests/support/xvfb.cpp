@@ -38,6 +38,7 @@ Xvfb::Xvfb(const std::string& tela, const OpcoesXvfb& opcoes) {
                                    "-screen", "0", tela};
   if (!opcoes.display.empty()) args.insert(args.begin() + 1, opcoes.display);
   if (!opcoes.auth.empty()) args.insert(args.end(), {"-auth", opcoes.auth});
+  if (opcoes.tcp) args.insert(args.end(), {"-listen", "tcp"});
   for (const auto& e : opcoes.semExtensao) args.insert(args.end(), {"-extension", e});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -13,6 +13,7 @@ struct OpcoesXvfb {
   std::string display;                 // ":N" to take that number; empty: the server picks a free one
   std::string auth;                    // -auth file: only clients with its cookie get in
   std::vector<std::string> semExtensao;  // extensions switched off ("MIT-SHM", "DAMAGE")
+  bool tcp = false;                    // also listens on TCP (port 6000 + the display number)
 };
 
 // Starts Xvfb and waits until it accepts connections. A missing Xvfb or one that does not come up

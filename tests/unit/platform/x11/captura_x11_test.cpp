@@ -279,6 +279,23 @@ TEST(CapturaX11ServidorProprio, EscolhaNoLogQuandoMuda) {
                                                      "captura: XShm"}));
 }
 
+// Over TCP the server cannot tell who the client is, so it refuses to attach a private segment.
+TEST(CapturaX11ServidorProprio, XShmRecusadoCaiParaXGetImage) {
+  teste::OpcoesXvfb opcoes;
+  opcoes.tcp = true;
+  teste::Xvfb x("320x240x24", opcoes);
+  JanelaTeste janela(x.display(), {0, 0, 320, 240});
+  EstadoMesaX11 estado(OrigemSessaoX11::soDisplay("127.0.0.1" + x.display()));
+  estado.attach();
+  auto captura = CapturaX11::criar(estado);
+  ASSERT_TRUE(captura);
+  EXPECT_EQ(captura->nome(), "XGetImage");
+  EXPECT_EQ(captura->descricao().rfind("XGetImage (XShmAttach falhou: X: BadAccess", 0), 0u) << captura->descricao();
+  const auto res = captura->capturar({10, 20, 300, 200});
+  ASSERT_EQ(res.status, StatusCaptura::ok) << res.erro;
+  EXPECT_EQ(diferencaDoPadrao(res.imagem, {10, 20, 300, 200}), std::nullopt);
+}
+
 TEST(CapturaX11ServidorProprio, SemDisplayNaoHaCaptura) {
   EstadoMesaX11 estado(OrigemSessaoX11::soDisplay(":"));
   estado.attach();
