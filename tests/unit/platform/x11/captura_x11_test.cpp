@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(CapturaX11, Recusado,
 using Monitores = PosseC<XRRMonitorInfo, XRRFreeMonitors>;
 
 // A monitor defined by a client lives as long as that client's connection.
-std::unique_ptr<ConexaoX11> definirMonitor(const std::string& display, const Retangulo& r) {
+std::unique_ptr<ConexaoX11> definirMonitor(const std::string& display, const Retangulo& r, bool primario) {
   auto cliente = ConexaoX11::abrir(display);
   Display* d = cliente->display();
   const Monitores novo(XRRAllocateMonitor(d, 0));
@@ -172,6 +172,7 @@ std::unique_ptr<ConexaoX11> definirMonitor(const std::string& display, const Ret
   novo->height = static_cast<int>(r.altura());
   novo->mwidth = 100;
   novo->mheight = 100;
+  novo->primary = primario ? True : False;
   XRRSetMonitor(d, DefaultRootWindow(d), novo.get());
   XSync(d, False);
   return cliente;
@@ -182,10 +183,11 @@ TEST_F(CapturaX11Teste, MonitorNovoOuRetiradoPedeReinicio) {
   auto antes = CapturaX11::criar(estado_);
   ASSERT_TRUE(antes);
   ASSERT_EQ(antes->monitores(), (std::vector<Retangulo>{{0, 0, 1024, 768}}));
+  EXPECT_EQ(antes->primaria(), (Retangulo{0, 0, 1024, 768}));
   ASSERT_EQ(antes->capturar({0, 0, 100, 100}).status, StatusCaptura::ok);
 
   const Retangulo segundo{512, 100, 1024, 500};
-  auto cliente = definirMonitor(display(), segundo);
+  auto cliente = definirMonitor(display(), segundo, true);
   EXPECT_EQ(antes->capturar({0, 0, 100, 100}).status, StatusCaptura::reiniciar);
 
   auto depois = CapturaX11::criar(estado_);
@@ -193,6 +195,7 @@ TEST_F(CapturaX11Teste, MonitorNovoOuRetiradoPedeReinicio) {
   auto lista = depois->monitores();
   ASSERT_EQ(lista.size(), 2u);
   EXPECT_NE(std::find(lista.begin(), lista.end(), segundo), lista.end());
+  EXPECT_EQ(depois->primaria(), (Retangulo{0, 0, 512, 400}));
   const auto res = depois->capturar(segundo);
   ASSERT_EQ(res.status, StatusCaptura::ok) << res.erro;
   EXPECT_EQ(diferencaDoPadrao(res.imagem, segundo), std::nullopt);
@@ -202,12 +205,6 @@ TEST_F(CapturaX11Teste, MonitorNovoOuRetiradoPedeReinicio) {
   XRRDeleteMonitor(d, DefaultRootWindow(d), XInternAtom(d, "SEGUNDO", False));
   ASSERT_EQ(cliente->sincronizar(), Erro{});
   EXPECT_EQ(depois->capturar(segundo).status, StatusCaptura::reiniciar);
-}
-
-TEST_F(CapturaX11Teste, PrimariaSemMonitorPrimarioEATelaInteira) {
-  auto captura = CapturaX11::criar(estado_);
-  ASSERT_TRUE(captura);
-  EXPECT_EQ(captura->primaria(), (Retangulo{0, 0, 1024, 768}));
 }
 
 TEST(CapturaX11ServidorProprio, ServidorQueMorreEOutroNoMesmoNumero) {
