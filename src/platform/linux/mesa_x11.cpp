@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "base/registro.h"
 #include "platform/captura.h"
 #include "platform/injecao.h"
+#include "platform/linux/captura_x11.h"
 #include "platform/linux/estado_mesa_x11.h"
 #include "platform/linux/injetor_x11.h"
 
@@ -11,8 +13,17 @@ namespace quorva {
 
 std::unique_ptr<EstadoMesa> MesaX11::novoEstado() { return std::make_unique<EstadoMesaX11>(); }
 
-// Capture arrives with its backend.
-std::unique_ptr<Captura> MesaX11::criarCaptura(EstadoMesa&) { return nullptr; }
+std::unique_ptr<Captura> MesaX11::criarCaptura(EstadoMesa& estado) {
+  auto captura = CapturaX11::criar(static_cast<EstadoMesaX11&>(estado));
+  if (!captura) return nullptr;
+  const std::string escolha = captura->descricao();
+  const std::lock_guard<std::mutex> l(muEscolha_);
+  if (escolha != escolhaLogada_) {
+    logar("captura:", escolha);
+    escolhaLogada_ = escolha;
+  }
+  return captura;
+}
 
 std::unique_ptr<Injetor> MesaX11::criarInjetor(EstadoMesa& estado) {
   // Every EstadoMesa of this facility is an EstadoMesaX11.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
+#include <string>
 
 #include "platform/mesa.h"
 
@@ -16,6 +18,7 @@ class MesaX11 final : public Mesa {
   explicit MesaX11(std::filesystem::path registroBloqueio = kRegistroBloqueioPadrao)
       : registroBloqueio_(std::move(registroBloqueio)) {}
   std::unique_ptr<EstadoMesa> novoEstado() override;
+  // XShm, or XGetImage where the server does not grant it; estado must be one of novoEstado()'s.
   std::unique_ptr<Captura> criarCaptura(EstadoMesa& estado) override;
   // The XTest injection of the connection `estado` is attached to; nothing while it has none.
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) override;
@@ -23,6 +26,8 @@ class MesaX11 final : public Mesa {
 
  private:
   const std::filesystem::path registroBloqueio_;
+  std::mutex muEscolha_;
+  std::string escolhaLogada_;  // the capture backend last written to the log
 };
 
 }  // namespace quorva
