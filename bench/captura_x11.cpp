@@ -1,12 +1,12 @@
 // Screen capture on X11 at 1920x1080: a fresh picture with XShm and with XGetImage, and the answer
 // for an unchanged screen with DAMAGE.
-#include <benchmark/benchmark.h>
+#include "platform/linux/captura_x11.h"
 
 #include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "platform/linux/captura_x11.h"
 #include "support/xvfb.h"
 
 namespace quorva {
@@ -29,8 +29,7 @@ teste::Xvfb& servidorComDamage() {
   return x;
 }
 
-void capturarSempre(benchmark::State& state, teste::Xvfb& servidor, CapturaX11::Metodo metodo,
-                    StatusCaptura esperado) {
+void capturarSempre(benchmark::State& state, teste::Xvfb& servidor, CapturaX11::Metodo metodo, StatusCaptura esperado) {
   EstadoMesaX11 estado(OrigemSessaoX11::soDisplay(servidor.display()));
   estado.attach();
   auto captura = CapturaX11::criar(estado, metodo);

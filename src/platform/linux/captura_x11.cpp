@@ -114,8 +114,8 @@ class LeitorShm final : public CapturaX11::Leitor {
                                     info_.shmaddr, &info_, largura, altura));
       if (!imagem_) return Falha{"XShmCreateImage falhou"};
     }
-    if (!XShmGetImage(d, DefaultRootWindow(d), imagem_.get(), static_cast<int>(r.esquerda),
-                      static_cast<int>(r.topo), AllPlanes)) {
+    if (!XShmGetImage(d, DefaultRootWindow(d), imagem_.get(), static_cast<int>(r.esquerda), static_cast<int>(r.topo),
+                      AllPlanes)) {
       Erro e = c_.sincronizar();
       return Falha{"XShmGetImage falhou" + (e ? ": " + e->texto : std::string())};
     }

@@ -50,7 +50,6 @@ class CapturaX11 final : public Captura {
   struct Leitor;  // the XShm or XGetImage reading, defined with them
 
  private:
-
   EstadoMesaX11& estado_;
   const std::uint64_t geracao_;
   const std::shared_ptr<ConexaoX11> conexao_;
@@ -58,7 +57,7 @@ class CapturaX11 final : public Captura {
   Layout layout_;
   std::uint64_t versaoLayout_ = 0;
   std::unique_ptr<Leitor> leitor_;
-  std::string motivo_;  // why XGetImage was used; empty for XShm
+  std::string motivo_;                 // why XGetImage was used; empty for XShm
   std::optional<Retangulo> anterior_;  // rectangle of the last good picture, whose pixels imagem_ holds
   ImagemTela imagem_;
 };

@@ -33,15 +33,13 @@ class VigiaTelaX11 {
   // Answers for r and starts watching r afresh. Nothing when the loop ended (connection lost).
   std::optional<Consulta> consultar(const Retangulo& r);
 
-  bool temDanos() const { return temDanos_; }
-
  private:
   explicit VigiaTelaX11(std::unique_ptr<LacoX11> laco) : laco_(std::move(laco)) {}
   void instalar(ConexaoX11& c);
 
   std::unique_ptr<LacoX11> laco_;
-  bool temDanos_ = false;  // set once during abrir
   // Loop thread only.
+  bool temDanos_ = false;
   std::optional<Retangulo> observado_;
   bool sujo_ = false;
   std::uint64_t versaoLayout_ = 0;

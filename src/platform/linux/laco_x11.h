@@ -67,7 +67,7 @@ class LacoX11 {
   // Closed by the loop's thread as it ends: after a loss, Xlib lets only the thread that met the
   // loss close the connection without blocking.
   std::unique_ptr<ConexaoX11> conexao_;
-  const Descritor despertar_;  // eventfd
+  const Descritor despertar_;                        // eventfd
   std::map<int, std::vector<Tratador>> tratadores_;  // loop thread only
 
   std::mutex mu_;

@@ -58,7 +58,7 @@ std::optional<std::string> arquivoAuthDoServidor(const std::string& raizProc, co
   for (std::filesystem::directory_iterator it(raizProc, ec), fim; !ec && it != fim; it.increment(ec)) {
     const std::string pid = it->path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    struct stat st{};
+    struct stat st {};
     if (::stat(it->path().c_str(), &st) != 0 || (st.st_uid != 0 && st.st_uid != usuarioSessao)) continue;
     const auto cmdline = lerTexto(it->path() / "cmdline");
     if (!cmdline) continue;
@@ -85,7 +85,8 @@ std::optional<CredencialX11> lerCredencial(const std::string& arquivo, const std
   if (!f) return std::nullopt;
   fd.soltar();
   while (const PosseC<Xauth, XauDisposeAuth> e{XauReadAuth(f.get())}) {
-    const bool hostCerto = e->family == FamilyWild || (e->family == FamilyLocal && campo(e->address, e->address_length) == maquina);
+    const bool hostCerto =
+        e->family == FamilyWild || (e->family == FamilyLocal && campo(e->address, e->address_length) == maquina);
     const std::string numeroEntrada = campo(e->number, e->number_length);
     if (hostCerto && (numeroEntrada.empty() || numeroEntrada == numero) && campo(e->name, e->name_length) == kCookie) {
       return CredencialX11{std::string(kCookie), campo(e->data, e->data_length)};
@@ -111,7 +112,8 @@ OrigemSessaoX11 OrigemSessaoX11::soDisplay(std::string display) {
 
 AlvoX11 alvoPara(const std::optional<SessaoGrafica>& sessao, const OrigemSessaoX11& origem) {
   AlvoX11 alvo{displayAlvo(sessao, origem.displayProcesso), std::nullopt};
-  if (sessao && !sessao->display.empty()) alvo.credencial = credencialDaSessao(*sessao, origem.raizProc, origem.maquina);
+  if (sessao && !sessao->display.empty())
+    alvo.credencial = credencialDaSessao(*sessao, origem.raizProc, origem.maquina);
   return alvo;
 }
 

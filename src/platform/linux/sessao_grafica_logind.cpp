@@ -17,7 +17,7 @@ using TextoC = PosseC<char, std::free>;
 std::string texto(const TextoC& t) { return t ? std::string(t.get()) : std::string(); }
 
 std::string casaDe(uid_t uid) {
-  struct passwd pw{};
+  struct passwd pw {};
   struct passwd* achado = nullptr;
   std::vector<char> espaco(16384);
   if (::getpwuid_r(uid, &pw, espaco.data(), espaco.size(), &achado) != 0 || achado == nullptr) return {};
@@ -56,7 +56,7 @@ OrigemSessaoX11 OrigemSessaoX11::doSistema() {
   o.sessao = sessaoAtivaSeat0;
   // Read once: the process never changes its environment after start.
   if (const char* d = std::getenv("DISPLAY")) o.displayProcesso = d;
-  struct utsname u{};
+  struct utsname u {};
   if (::uname(&u) == 0) o.maquina = u.nodename;
   return o;
 }

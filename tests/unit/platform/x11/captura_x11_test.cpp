@@ -272,8 +272,8 @@ TEST(CapturaX11ServidorProprio, EscolhaNoLogQuandoMuda) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->nome(), e == &a ? "XShm" : "XGetImage");
   }
-  EXPECT_EQ(log.textos(), (std::vector<std::string>{"captura: XShm", "captura: XGetImage (MIT-SHM ausente)",
-                                                     "captura: XShm"}));
+  EXPECT_EQ(log.textos(),
+            (std::vector<std::string>{"captura: XShm", "captura: XGetImage (MIT-SHM ausente)", "captura: XShm"}));
 }
 
 // Over TCP the server cannot tell who the client is, so it refuses to attach a private segment.

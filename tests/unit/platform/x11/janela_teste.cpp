@@ -26,9 +26,9 @@ JanelaTeste::JanelaTeste(const std::string& display, const Retangulo& area)
                           CWOverrideRedirect | CWBackPixmap, &atributos);
   XMapRaised(d, janela_);
 
-  XImage* imagem = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, 0,
-                                static_cast<char*>(std::malloc(std::size_t{largura} * altura * 4)), largura, altura,
-                                32, 0);
+  XImage* imagem =
+      XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, 0,
+                   static_cast<char*>(std::malloc(std::size_t{largura} * altura * 4)), largura, altura, 32, 0);
   for (unsigned y = 0; y < altura; ++y) {
     for (unsigned x = 0; x < largura; ++x) XPutPixel(imagem, x, y, padrao(area.esquerda + x, area.topo + y));
   }

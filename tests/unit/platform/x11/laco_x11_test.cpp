@@ -4,6 +4,7 @@
 
 #include <thread>
 
+// After gtest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 

@@ -22,7 +22,7 @@ constexpr char kCookieServidor[] = "00112233445566778899aabbccddeeff";
 constexpr char kCookieUsuario[] = "ffeeddccbbaa99887766554433221100";
 
 std::string maquina() {
-  struct utsname u{};
+  struct utsname u {};
   ::uname(&u);
   return u.nodename;
 }
@@ -42,7 +42,8 @@ void xauth(const std::filesystem::path& arquivo, const std::vector<std::string>&
 
 std::string bytes(const std::string& hex) {
   std::string b;
-  for (std::size_t i = 0; i < hex.size(); i += 2) b.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    b.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return b;
 }
 
