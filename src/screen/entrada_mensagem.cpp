@@ -20,6 +20,8 @@ void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes) {
   if (!texto) return;
   const auto o = nlohmann::json::parse(bytes, nullptr, false);
   if (o.is_discarded() || !o.is_object()) return;
+  // "name" is the upload route's file name; a message whose name is not a text is refused here, as
+  // that route's reading would refuse it.
   std::string t;
   std::string nome;
   if (!lerCampo(o, "t", t) || !lerCampo(o, "name", nome)) return;
