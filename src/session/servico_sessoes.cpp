@@ -1,5 +1,6 @@
 #include "session/servico_sessoes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -288,13 +289,19 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
       registro_.sessoes.erase(it);
       registrada = true;
     }
-    if (registro_.sessoes.empty() && registro_.cancelarCaptura) {
+    if (registro_.cancelarCaptura && semTelaAberta()) {
       registro_.cancelarCaptura();
       registro_.cancelarCaptura = nullptr;
     }
   }
   if (registrada) logar("suporte saiu:", motivo);
   if (pc) pc->fechar();
+}
+
+bool ServicoSessoes::semTelaAberta() const {
+  if (!registro_.sessoes.empty()) return false;
+  // A session still in set-up whose screen opened already started or shares the capture.
+  return std::none_of(emPreparo_.begin(), emPreparo_.end(), [](const auto& p) { return p->dc && !p->fechada; });
 }
 
 void ServicoSessoes::sendInfo(Session& s) { send(s, mensagemInfo(*this, s)); }

@@ -65,6 +65,8 @@ class ServicoSessoes : public Sessoes {
   // Moves the session from set-up to sessoes; false when close came first.
   bool registrar(const std::shared_ptr<Session>& s);
   void sairDoPreparo(const std::shared_ptr<Session>& s);
+  // muSessoes: no live session, registered or still in set-up, has its screen open; capture may end.
+  bool semTelaAberta() const;
   // The session's connection missed its deadline.
   void vencerPrazo(const std::shared_ptr<Session>& s);
 

@@ -153,7 +153,7 @@ TEST_F(InjetorX11Teste, MovimentoNaTelaVirtualDeDoisMonitoresEnaPrimaria) {
   }
   XSync(d(), False);
   std::optional<Retangulo> direita;
-  for (const Retangulo& r : TelasX11(servidor_->display()).monitores()) {
+  for (const Retangulo& r : TelasX11(OrigemSessaoX11::soDisplay(servidor_->display())).monitores()) {
     if (r == Retangulo{1280, 0, 2560, 1024}) direita = r;
   }
   ASSERT_TRUE(direita);
