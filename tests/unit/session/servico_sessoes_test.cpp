@@ -282,6 +282,30 @@ TEST_F(ServicoSessoesTeste, CapturaEnviaQuadrosEnquantoHouverSessao) {
   EXPECT_EQ(registradas(servico), 0u);
 }
 
+TEST_F(ServicoSessoesTeste, TelaAbertaDuranteOPreparoMantemACaptura) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  teste::ConsoleWebrtc primeiro({});
+  teste::ConsoleWebrtc segundo({});
+  teste::CapturaLog log;
+  conectar(primeiro, "sid-1");
+  ASSERT_FALSE(quadrosRecebidos(primeiro, 1).empty());
+  // The second console opens its screen while the agent is still publishing its answer, and the
+  // only registered session leaves meanwhile.
+  servico.handleOffer(OfertaAceita{"sid-2", segundo.criarOferta()}, [&](const std::string& sdp) -> Erro {
+    EXPECT_EQ(segundo.aplicarResposta(sdp), "");
+    EXPECT_TRUE(log.esperarTexto("canal de tela aberto", 10s, 2));
+    primeiro.fecharCanal("tela");
+    EXPECT_TRUE(esperarHistorico(3));
+    return Erro{};
+  });
+  ASSERT_EQ(registradas(servico), 1u);
+  const std::size_t antes = quadrosRecebidos(segundo, 1).size();
+  tela.pintar(1);
+  EXPECT_GT(quadrosRecebidos(segundo, antes + 1).size(), antes);
+}
+
 TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
   teste::ConsoleWebrtc console({});
   conectar(console);
