@@ -193,6 +193,12 @@ TEST_F(ServicoSessoesTeste, PedidosInvalidosOuDesconhecidosNaoTemResposta) {
   EXPECT_EQ(depois["t"], "info");
   EXPECT_EQ(depois["cur"], -1);
   EXPECT_EQ(servico.tela().monitorAtual.load(), -1);
+  // Indexes beyond 32 bits saturate instead of wrapping onto another choice.
+  for (const auto& [i, cur] : {std::pair{"4294967296", 2147483647LL}, std::pair{"2147483648", 2147483647LL},
+                               std::pair{"-4294967297", -2147483648LL}, std::pair{"1", 1LL}}) {
+    console.enviarTexto("c", std::string(R"({"t":"mon","i":)") + i + "}");
+    EXPECT_EQ(proxima(console, vistas)["cur"], cur) << i;
+  }
 }
 
 TEST_F(ServicoSessoesTeste, ModoEQualidade) {
