@@ -10,6 +10,7 @@
 //   pronta X Y W H                 mapped, drawn and focused
 //   botao N x=X y=Y raiz=RX,RY     button N pressed (4 and 5: wheel up and down)
 //   solto N x=X y=Y raiz=RX,RY     button N released
+//   movimento x=X y=Y raiz=RX,RY   the pointer moved
 //   tecla KEYSYM TEXT              key pressed: the keysym's name and the UTF-8 text it types
 // Ends on SIGTERM/SIGINT or when the X server goes.
 #include <X11/Xlib.h>
@@ -73,9 +74,14 @@ void desenhar(Display* d, Window w, GC gc, const Geometria& g) {
   XFlush(d);
 }
 
+template <class Evento>
+std::string posicao(const Evento& e) {
+  return "x=" + std::to_string(e.x) + " y=" + std::to_string(e.y) + " raiz=" + std::to_string(e.x_root) + "," +
+         std::to_string(e.y_root);
+}
+
 std::string botao(const char* nome, const XButtonEvent& e) {
-  return std::string(nome) + " " + std::to_string(e.button) + " x=" + std::to_string(e.x) + " y=" + std::to_string(e.y) +
-         " raiz=" + std::to_string(e.x_root) + "," + std::to_string(e.y_root);
+  return std::string(nome) + " " + std::to_string(e.button) + " " + posicao(e);
 }
 
 std::string tecla(XIC ic, XKeyEvent& e) {
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
   XSetWindowAttributes atributos{};
   atributos.override_redirect = True;
   atributos.background_pixel = BlackPixel(d.get(), tela);
-  atributos.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+  atributos.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          KeyPressMask;
   const Window w = XCreateWindow(d.get(), raiz, g.x, g.y, g.largura, g.altura, 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &atributos);
   const quorva::GuardaEscopo destruirJanela([&] { XDestroyWindow(d.get(), w); });
@@ -167,6 +174,9 @@ int main(int argc, char** argv) {
         break;
       case ButtonRelease:
         linha(botao("solto", e.xbutton));
+        break;
+      case MotionNotify:
+        linha("movimento " + posicao(e.xmotion));
         break;
       case KeyPress:
         linha(tecla(ic.get(), e.xkey));
