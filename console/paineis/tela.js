@@ -6,9 +6,10 @@ import { habilitarNaSessao } from './comum.js';
 import { Remontador } from '../nucleo/quadros.js';
 import { teclaParaEnvio } from '../nucleo/teclas.js';
 
-// Pixels of wheel movement per notch; a mouse wheel gives 100 or more per notch, a touchpad less
-// per event, so small movements add up to one.
-const PIXELS_POR_ENTALHE = 50;
+// Wheel: a mouse gives one event of 50 pixels or more per notch (53, 100 or 120 by system), a
+// touchpad many small ones; the small ones add up to a notch every 100 pixels.
+const PIXELS_ENTALHE_MOUSE = 50;
+const PIXELS_POR_ENTALHE = 100;
 // Room kept below the canvas when it fits the window's height.
 const MARGEM_INFERIOR = 24;
 
@@ -130,13 +131,14 @@ export function montar(c) {
   let roda = 0;
   canvas.addEventListener('wheel', (ev) => {
     ev.preventDefault();
+    if (!ev.deltaY) return;
     // Line and page modes count each event as a notch.
-    roda += ev.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? ev.deltaY : Math.sign(ev.deltaY) * PIXELS_POR_ENTALHE;
-    while (Math.abs(roda) >= PIXELS_POR_ENTALHE) {
-      const dy = Math.sign(roda);
-      roda -= dy * PIXELS_POR_ENTALHE;
-      enviar({ t: 'w', dy });
-    }
+    const pixels = ev.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? ev.deltaY : Math.sign(ev.deltaY) * PIXELS_POR_ENTALHE;
+    if (Math.abs(pixels) >= PIXELS_ENTALHE_MOUSE || Math.sign(pixels) !== Math.sign(roda)) roda = 0;
+    roda += Math.abs(pixels) >= PIXELS_ENTALHE_MOUSE ? Math.sign(pixels) * PIXELS_POR_ENTALHE : pixels;
+    if (Math.abs(roda) < PIXELS_POR_ENTALHE) return;
+    roda = 0;
+    enviar({ t: 'w', dy: Math.sign(pixels) });
   }, { passive: false });
 
   // What each held key sent when pressed: its release sends the same, even when the browser names
