@@ -158,7 +158,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
       await janela.esperarEvento(marca, { tipo: 'botao', n, x, y });
       await janela.esperarEvento(marca, { tipo: 'solto', n, x, y });
     }
-    // The right button opened no menu over the canvas, and the page is still the one on screen.
+    // The clicks gave the canvas the keyboard.
     assert.equal(await p.page.evaluate(() => document.activeElement.id), 'tela-canvas');
 
     // The wheel turns where the pointer is: 4 is up, 5 down.
