@@ -97,6 +97,8 @@ std::string tecla(XIC ic, XKeyEvent& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGTERM, aoSinal);
+  std::signal(SIGINT, aoSinal);
   // The input method converts to UTF-8 only under a locale that X supports.
   if (!std::setlocale(LC_ALL, "") || !XSupportsLocale()) std::setlocale(LC_ALL, "C.UTF-8");
   XSetLocaleModifiers("");
@@ -138,8 +140,6 @@ int main(int argc, char** argv) {
   }
   XSetICFocus(ic.get());
 
-  std::signal(SIGTERM, aoSinal);
-  std::signal(SIGINT, aoSinal);
   XMapRaised(d.get(), w);
 
   const int fd = ConnectionNumber(d.get());
