@@ -1,5 +1,6 @@
 // The test window (tests/tools/janela_teste.cpp) on the environment's display: the colour grid it
-// draws, and the buttons, pointer moves and keys it reports, one line each.
+// draws, and the buttons, pointer moves and keys it reports, one line each; and clicks of the
+// display's own mouse (tests/tools/mouse_xvfb.cpp).
 import path from 'node:path';
 
 import { executar, Processo } from './processos.mjs';
@@ -37,11 +38,13 @@ export function lerEvento(linha) {
 
 export class JanelaTeste {
   static async abrir(ambiente) {
-    const exe = process.env.QUORVA_JANELA_TESTE;
-    if (!exe) throw new Error('QUORVA_JANELA_TESTE deve apontar para o janela_teste compilado');
+    const pasta = process.env.QUORVA_FERRAMENTAS_TESTE;
+    if (!pasta) throw new Error('QUORVA_FERRAMENTAS_TESTE deve apontar para a pasta de tests/tools compilada');
     const j = new JanelaTeste();
+    j.pasta = pasta;
     j.env = { ...process.env, DISPLAY: ambiente.xvfb.display };
-    j.processo = new Processo('janela_teste', exe, [], { env: j.env, arquivoLog: path.join(ambiente.pasta, 'janela.saida') });
+    j.processo = new Processo('janela_teste', path.join(pasta, 'janela_teste'), [],
+      { env: j.env, arquivoLog: path.join(ambiente.pasta, 'janela.saida') });
     await j.processo.esperarSaida(/^pronta /m, PRAZO_MS, 'a janela de teste pronta');
     return j;
   }
@@ -69,9 +72,9 @@ export class JanelaTeste {
     return this.processo.texto.slice(desde).split('\n').filter(Boolean);
   }
 
-  // Another X client's input, as a device of the computer's own would give it.
-  xdotool(...args) {
-    return executar('xdotool', args, { env: this.env });
+  // A click at (x, y) from Xvfb's own mouse: the computer's physical input (tests/tools/mouse_xvfb).
+  cliqueDoComputador(x, y) {
+    return executar(path.join(this.pasta, 'mouse_xvfb'), [String(x), String(y)], { env: this.env });
   }
 
   parar() {

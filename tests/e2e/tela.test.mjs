@@ -190,7 +190,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
     assert.deepEqual(textos, ['a', 'b', 'é', '€', '']);
   }, 'sem injeção de entrada no agente ainda');
 
-  cenario('"block": o clique de outro dispositivo não chega, o do técnico sim; desligado, volta a chegar', async () => {
+  cenario('"block": o clique do mouse do computador não chega, o do técnico sim; desligado, volta a chegar', async () => {
     const r = MONITORES[0];
     await escolherMonitor(0, r, exatamente(1280, 720));
     let desde = await quantosControles();
@@ -198,24 +198,23 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
     await esperarInfo(desde, 'blk', true);
     try {
       assert.equal(await p.page.isChecked('#bloquear'), true);
-      // xdotool stands for the computer's own mouse: its click goes first, the technician's after;
-      // the window sees events in the server's order, so when the second has arrived the first
-      // would have too.
+      // The computer's own click goes first, the technician's after; the window sees events in the
+      // server's order, so when the second has arrived the first would have too.
       const marca = janela.marca();
-      await janela.xdotool('mousemove', '100', '100', 'click', '1');
+      await janela.cliqueDoComputador(100, 100);
       const alvo = await pontoNaTela(r, 0.5, 0.5);
       await p.page.mouse.click(...alvo.pagina);
       await janela.esperarEvento(marca, { tipo: 'solto', n: 1, x: alvo.tela[0], y: alvo.tela[1] });
       const botoes = janela.linhas(marca).map(lerEvento).filter((e) => e && e.tipo === 'botao');
       assert.deepEqual(botoes.map((e) => [e.x, e.y]).filter(([x, y]) => Math.abs(x - 100) <= 3 && Math.abs(y - 100) <= 3), [],
-        'o clique do outro dispositivo chegou com a entrada bloqueada');
+        'o clique do mouse do computador chegou com a entrada bloqueada');
     } finally {
       desde = await quantosControles();
       await p.page.uncheck('#bloquear');
       await esperarInfo(desde, 'blk', false);
     }
     const marca = janela.marca();
-    await janela.xdotool('mousemove', '200', '120', 'click', '1');
+    await janela.cliqueDoComputador(200, 120);
     await janela.esperarEvento(marca, { tipo: 'botao', n: 1, x: 200, y: 120, tol: 0 });
   }, 'sem captura de tela e bloqueio de entrada no agente ainda');
 });
