@@ -11,7 +11,8 @@
 //   botao N x=X y=Y raiz=RX,RY     button N pressed (4 and 5: wheel up and down)
 //   solto N x=X y=Y raiz=RX,RY     button N released
 //   movimento x=X y=Y raiz=RX,RY   the pointer moved
-//   tecla KEYSYM TEXT              key pressed: the keysym's name and the UTF-8 text it types
+//   tecla KEYSYM TEXT              key pressed: the keysym's name and the UTF-8 text it types,
+//                                  control characters left out
 // Ends on SIGTERM/SIGINT or when the X server goes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,7 +92,13 @@ std::string tecla(XIC ic, XKeyEvent& e) {
   int n = Xutf8LookupString(ic, &e, texto, sizeof texto - 1, &ks, &st);
   if (st != XLookupChars && st != XLookupBoth) n = 0;
   const char* nome = ks != NoSymbol ? XKeysymToString(ks) : nullptr;
-  return std::string("tecla ") + (nome ? nome : "NoSymbol") + " " + std::string(texto, n > 0 ? n : 0);
+  // Control characters (Return's CR, Tab, BackSpace) would break the line; the keysym names them.
+  std::string imprimivel;
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(texto[i]);
+    if (c >= 0x20 && c != 0x7f) imprimivel += texto[i];
+  }
+  return std::string("tecla ") + (nome ? nome : "NoSymbol") + " " + imprimivel;
 }
 
 }  // namespace
