@@ -135,8 +135,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
       null, { timeout: 10000, polling: 50 });
 
     await escolherMonitor(1, MONITORES[1], exatamente(1280, 720));
-    const todos = await escolherMonitor(-1, TODOS, (w, h) => [1600, 1920, 2560].includes(w) && h === w * 720 / 2560);
-    assert.ok(todos.largura > 1280, `todos os monitores numa imagem de ${todos.largura}x${todos.altura}`);
+    await escolherMonitor(-1, TODOS, (w, h) => [1600, 1920, 2560].includes(w) && h === w * 720 / 2560);
     await escolherMonitor(0, MONITORES[0], exatamente(1280, 720));
   }, 'sem captura de tela no agente ainda');
 
