@@ -32,7 +32,7 @@ int papelSenha(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::
 }
 
 int executarPrograma(Plataforma& plataforma, const TabelaPapeis& tabela, const std::vector<std::string>& argv) {
-  ValoresIniciais valores(plataforma.sistema);
+  ValoresIniciais valores(plataforma);
   if (!iniciarDiagnostico(plataforma, argv)) return 0;
   // Windows also declares the process DPI-aware here; X11 has no per-process equivalent.
   if (argv.size() >= 2) {

@@ -4,6 +4,9 @@
 
 namespace quorva {
 
-ValoresIniciais::ValoresIniciais(Sistema& sistema) : pastaDados(quorva::pastaDados(sistema)) {}
+ValoresIniciais::ValoresIniciais(Plataforma& plataforma)
+    : tarefaMesa(plataforma.mesa),
+      pastaDados(quorva::pastaDados(plataforma.sistema)),
+      tarefaEntrada(plataforma.mesa, filaEntrada, tela) {}
 
 }  // namespace quorva

@@ -5,25 +5,26 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "base/executor_serial.h"
 #include "base/vagas_mensagens.h"
-#include "platform/sistema.h"
+#include "platform/plataforma.h"
+#include "screen/entrada_evento.h"
+#include "screen/entrada_tarefa.h"
 #include "screen/estado_tela.h"
+#include "screen/tarefa_mesa.h"
 
 namespace quorva {
 
-inline constexpr std::size_t kCapacidadeFilaMesa = 16;
 inline constexpr std::int32_t kFpsVideoInicial = 15;
 
 // Built once by the main flow and passed to the role it runs; lives until the process ends.
-// Destroying it stops the desktop task (after the work in hand).
+// Destroying it stops the input task and the desktop task (after the work in hand).
 struct ValoresIniciais {
-  explicit ValoresIniciais(Sistema& sistema);
+  explicit ValoresIniciais(Plataforma& plataforma);
   ValoresIniciais(const ValoresIniciais&) = delete;
   ValoresIniciais& operator=(const ValoresIniciais&) = delete;
 
-  // Work for the desktop task, one closure at a time; its worker is running from the start.
-  ExecutorSerial filaMesa{"mesa", kCapacidadeFilaMesa};
+  // The desktop task, running from the start.
+  TarefaMesa tarefaMesa;
   // Incoming broker messages handled at once.
   VagasMensagens vagasMensagens{kVagasMensagens};
   // The data folder (path only; the status writer creates it).
@@ -32,6 +33,9 @@ struct ValoresIniciais {
   std::atomic<std::int32_t> fpsVideo{kFpsVideoInicial};
   // Capture settings, figures and the streamed rectangle, shared by capture, input and statistics.
   EstadoTela tela;
+  // Input events of every session for the input task, which is running from the start.
+  FilaEntrada filaEntrada{kCapacidadeFilaEntrada};
+  TarefaEntrada tarefaEntrada;  // after what it uses
 };
 
 }  // namespace quorva

@@ -39,8 +39,13 @@ class Mesa {
   // none. The backend is chosen here (X11: XShm, falling back to XGetImage) and the choice is logged
   // the first time and whenever it changes.
   virtual std::unique_ptr<Captura> criarCaptura(EstadoMesa& estado) = 0;
-  // The input injection of the thread of `estado`; it follows the attachments of `estado`.
+  // The input injection of the thread of `estado`; it follows the attachments of `estado`. Making
+  // one undoes a block of the computer's own input that an earlier run left behind (it died while
+  // blocking).
   virtual std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) = 0;
+  // Such a block is known to be waiting: the input task then makes its Injetor at once rather than
+  // at its first event, so the computer's user gets keyboard and mouse back without a technician.
+  virtual bool bloqueioDeixado() { return false; }
 };
 
 }  // namespace quorva

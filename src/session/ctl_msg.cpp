@@ -4,37 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/campos_json.h"
+
 namespace quorva {
 namespace {
 
 using nlohmann::json;
 
 // Each reader leaves the field alone for an absent or null member and fails on a wrong type.
-bool ler(const json& o, const char* chave, std::string& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (!it->is_string()) return false;
-  campo = it->get<std::string>();
-  return true;
-}
-
-bool ler(const json& o, const char* chave, bool& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (!it->is_boolean()) return false;
-  campo = it->get<bool>();
-  return true;
-}
-
-bool ler(const json& o, const char* chave, std::int64_t& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (it->is_number_integer()) {
-    campo = it->get<std::int64_t>();
-    return true;
-  }
-  // Integers beyond the signed range parse as unsigned; they do not fit.
-  return false;
+template <class T>
+bool ler(const json& o, const char* chave, T& campo) {
+  return lerCampo(o, chave, campo);
 }
 
 bool ler(const json& o, const char* chave, std::uint32_t& campo) {

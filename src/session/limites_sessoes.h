@@ -25,10 +25,18 @@ inline constexpr std::size_t kPedidosEmEspera = 4;
 // Refused requests of one kind are logged at the first and then at every this many.
 inline constexpr std::uint64_t kIntervaloLogRecusas = 50;
 
-// What a sessions service is given; tests shorten the deadline and lower the cap.
+// A block of the computer's own keyboard and mouse ends by itself this long after it was asked for.
+inline constexpr std::chrono::seconds kLimiteBloqueio{900};
+
+// Block limits running at once, for every session; each "block" request with on true starts one.
+// Beyond this a request starts none, and the earlier ones, which fall sooner, end the block.
+inline constexpr std::size_t kLimitesBloqueioPendentes = 64;
+
+// What a sessions service is given; tests shorten the deadlines and lower the cap.
 struct LimitesSessoes {
   std::chrono::milliseconds prazoConexao = kPrazoConexao;
   std::size_t maximoSessoes = kMaximoSessoes;
+  std::chrono::milliseconds limiteBloqueio = kLimiteBloqueio;
 };
 
 }  // namespace quorva

@@ -1,7 +1,8 @@
 // sessoes: the live sessions, and muSessoes, the lock that guards them together with each session's
-// channels and the frame-forcing flag of the capture.
+// channels, the frame-forcing flag of the capture and the capture task's cancel.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -15,6 +16,8 @@ struct RegistroSessoes {
   std::mutex muSessoes;
   std::set<std::shared_ptr<Session>> sessoes;  // muSessoes
   bool forcarQuadro = false;                   // muSessoes
+  // Ends the running capture task; empty while none runs.
+  std::function<void()> cancelarCaptura;  // muSessoes
 };
 
 }  // namespace quorva

@@ -1,13 +1,17 @@
 #include "session/servico_sessoes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/formato.h"
 #include "base/registro.h"
 #include "base/valor_externo.h"
 #include "rtc/conexao_par.h"
+#include "screen/entrada_mensagem.h"
+#include "session/bloqueio.h"
 #include "session/controle.h"
 #include "session/envio.h"
 #include "session/estatisticas.h"
@@ -38,6 +42,8 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       limites_(limites),
       nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
       cpu_(ambiente_.plataforma.carga),
+      ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
+                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso()},
       prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
 
 ServicoSessoes::~ServicoSessoes() { encerrar(); }
@@ -212,8 +218,11 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
       auto c = canalFraco.lock();
       if (s && c) open(s, c);
     });
-    // Input events of the screen channel are served once input injection exists; until then they
-    // are read and left unanswered, as the panel expects of events.
+    FilaEntrada& fila = ambiente_.valores.filaEntrada;
+    canal->aoTexto([&fila](std::string_view texto) { onMessage(fila, true, texto); });
+    canal->aoBinario([&fila](std::span<const std::uint8_t> dados) {
+      onMessage(fila, false, std::string_view(reinterpret_cast<const char*>(dados.data()), dados.size()));
+    });
   }
   canal->aoFechar([this, fraca] {
     if (auto s = fraca.lock()) close(s, kCanalFechado);
@@ -225,6 +234,24 @@ void ServicoSessoes::open(const std::shared_ptr<Session>& s, const std::shared_p
   s->dc = dc;
   joined(*s);
   registro_.forcarQuadro = true;
+  // A session already closed would leave the capture running with no viewer.
+  if (!s->fechada) iniciarCaptura();
+}
+
+void ServicoSessoes::iniciarCaptura() {
+  if (registro_.cancelarCaptura) return;
+  auto fonte = std::make_shared<std::stop_source>();
+  registro_.cancelarCaptura = [fonte] { fonte->request_stop(); };
+  emTarefa([this, fonte](std::stop_token servico) {
+    std::stop_callback pararJunto(servico, [fonte] { fonte->request_stop(); });
+    captureLoop(fonte->get_token(), ambienteCaptura_);
+  });
+}
+
+void ServicoSessoes::varrerAlvos(VarreduraAlvos& v) {
+  std::lock_guard lk(registro_.muSessoes);
+  for (const auto& s : registro_.sessoes) v.considerar(s->dc, s->vmode.load());
+  v.definirForcar(std::exchange(registro_.forcarQuadro, false));
 }
 
 void ServicoSessoes::openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl) {
@@ -249,6 +276,8 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   bool registrada = false;
   s->filaSetpw.descartar();
   s->filaCallc.descartar();
+  s->filaBlock.descartar();
+  desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {
     std::lock_guard lk(registro_.muSessoes);
@@ -260,9 +289,19 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
       registro_.sessoes.erase(it);
       registrada = true;
     }
+    if (registro_.cancelarCaptura && semTelaAberta()) {
+      registro_.cancelarCaptura();
+      registro_.cancelarCaptura = nullptr;
+    }
   }
   if (registrada) logar("suporte saiu:", motivo);
   if (pc) pc->fechar();
+}
+
+bool ServicoSessoes::semTelaAberta() const {
+  if (!registro_.sessoes.empty()) return false;
+  // A session still in set-up whose screen opened already started or shares the capture.
+  return std::none_of(emPreparo_.begin(), emPreparo_.end(), [](const auto& p) { return p->dc && !p->fechada; });
 }
 
 void ServicoSessoes::sendInfo(Session& s) { send(s, mensagemInfo(*this, s)); }

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "base/tarefas.h"
+#include "base/temporizador.h"
 #include "rtc/canal_dados.h"
+#include "screen/captura_tela.h"
 #include "screen/cpu.h"
 #include "screen/estado_tela.h"
 #include "session/limites_sessoes.h"
@@ -39,6 +41,9 @@ class ServicoSessoes : public Sessoes {
   const std::string& nomeSistema() const { return nomeSistema_; }
   EstadoTela& tela() { return ambiente_.valores.tela; }
   AmbienteSessoes& ambiente() { return ambiente_; }
+  const LimitesSessoes& limites() const { return limites_; }
+  // Time limits of the service's sessions (their block requests); items must not wait.
+  Temporizador& temporizador() { return temporizador_; }
   // Runs work on a task of its own, owned by this service.
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
   // "start a task that adds <evento> to the access history".
@@ -48,6 +53,10 @@ class ServicoSessoes : public Sessoes {
   void open(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& dc);
   void openCtl(const std::shared_ptr<Session>& s, const std::shared_ptr<CanalDados>& ctl);
   void joined(Session& s);
+  // Starts the capture task unless one runs; under muSessoes.
+  void iniciarCaptura();
+  // The capture task's view of the sessions; takes muSessoes.
+  void varrerAlvos(VarreduraAlvos& v);
   void ligarCanal(const std::weak_ptr<Session>& fraca, const std::shared_ptr<CanalDados>& canal);
   // Takes a place for a new session in set-up; false at the cap or once encerrar has begun.
   bool reservar(const std::shared_ptr<Session>& s);
@@ -56,6 +65,8 @@ class ServicoSessoes : public Sessoes {
   // Moves the session from set-up to sessoes; false when close came first.
   bool registrar(const std::shared_ptr<Session>& s);
   void sairDoPreparo(const std::shared_ptr<Session>& s);
+  // muSessoes: no live session, registered or still in set-up, has its screen open; capture may end.
+  bool semTelaAberta() const;
   // The session's connection missed its deadline.
   void vencerPrazo(const std::shared_ptr<Session>& s);
 
@@ -66,7 +77,9 @@ class ServicoSessoes : public Sessoes {
   bool encerrando_ = false;                       // muSessoes
   const std::string nomeSistema_;
   MedidorCpu cpu_;
+  AmbienteCaptura ambienteCaptura_;
   Tarefas tarefas_;
+  Temporizador temporizador_{kLimitesBloqueioPendentes};  // after tarefas_, which its items use
   PrazoConexao prazo_;  // after what its callback (close) uses
 };
 

@@ -152,7 +152,7 @@ class AgenteTeste : public ::testing::Test {
 
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};
-  ValoresIniciais valores{falsa.sistema};
+  ValoresIniciais valores{falsa.plataforma};
   teste::MosquittoTeste broker;
   ChaveComputador chave{};
   std::filesystem::path pastaPrograma;

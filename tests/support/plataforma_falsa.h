@@ -137,6 +137,8 @@ struct MesaFalsa : Mesa {
   std::unique_ptr<EstadoMesa> novoEstado() override { return std::make_unique<EstadoMesaFalso>(); }
   std::unique_ptr<Captura> criarCaptura(EstadoMesa&) override { return fabricaCaptura ? fabricaCaptura() : nullptr; }
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa&) override { return fabricaInjetor ? fabricaInjetor() : nullptr; }
+  bool deixado = false;  // what bloqueioDeixado answers
+  bool bloqueioDeixado() override { return deixado; }
 };
 
 // A complete fake platform whose installer-log folders are inside pasta.

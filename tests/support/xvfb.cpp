@@ -20,7 +20,7 @@ constexpr int kFdDisplay = 3;
 
 }  // namespace
 
-Xvfb::Xvfb(const std::string& tela) {
+Xvfb::Xvfb(const std::string& tela, const OpcoesXvfb& opcoes) {
   int cano[2];
   if (::pipe2(cano, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 falhou");
   Descritor leitura(cano[0]);
@@ -36,6 +36,10 @@ Xvfb::Xvfb(const std::string& tela) {
   // time its last client leaves.
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(kFdDisplay), "-nolisten", "tcp", "-noreset",
                                    "-screen", "0", tela};
+  if (!opcoes.display.empty()) args.insert(args.begin() + 1, opcoes.display);
+  if (!opcoes.auth.empty()) args.insert(args.end(), {"-auth", opcoes.auth});
+  if (opcoes.tcp) args.insert(args.end(), {"-listen", "tcp"});
+  for (const auto& e : opcoes.semExtensao) args.insert(args.end(), {"-extension", e});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

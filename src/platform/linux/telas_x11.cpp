@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/posse.h"
-
 #include "platform/linux/conexao_x11.h"
 
 namespace quorva {
@@ -20,28 +19,53 @@ bool temMonitoresRandr(Display* d) {
          (maior > 1 || (maior == 1 && menor >= 5));
 }
 
+using Monitores = PosseC<XRRMonitorInfo, XRRFreeMonitors>;
+
+Monitores monitoresAtivos(Display* d, int& n) {
+  n = 0;
+  if (!temMonitoresRandr(d)) return nullptr;
+  return Monitores(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
+}
+
+Retangulo telaInteira(Display* d) {
+  const Screen* tela = DefaultScreenOfDisplay(d);
+  return {0, 0, WidthOfScreen(tela), HeightOfScreen(tela)};
+}
+
 }  // namespace
 
-TelasX11::TelasX11(std::string display) : display_(std::move(display)) {}
+std::vector<Retangulo> monitoresX11(Display* d) {
+  int n = 0;
+  const Monitores m = monitoresAtivos(d, n);
+  std::vector<Retangulo> telas;
+  for (int i = 0; m && i < n; ++i) {
+    const XRRMonitorInfo& mi = m.get()[i];
+    telas.push_back({mi.x, mi.y, std::int64_t{mi.x} + mi.width, std::int64_t{mi.y} + mi.height});
+  }
+  if (telas.empty()) telas.push_back(telaInteira(d));
+  return telas;
+}
+
+Retangulo primariaX11(Display* d) {
+  int n = 0;
+  const Monitores m = monitoresAtivos(d, n);
+  for (int i = 0; m && i < n; ++i) {
+    const XRRMonitorInfo& mi = m.get()[i];
+    if (mi.primary) return {0, 0, mi.width, mi.height};
+  }
+  return telaInteira(d);
+}
+
+TelasX11::TelasX11() : TelasX11(OrigemSessaoX11::doSistema()) {}
+
+TelasX11::TelasX11(OrigemSessaoX11 origem) : origem_(std::move(origem)) {}
 
 std::vector<Retangulo> TelasX11::monitores() {
-  const auto conexao = ConexaoX11::abrir(display_);
+  const AlvoX11 alvo = resolverAlvo(origem_);
+  if (alvo.display.empty()) return {};
+  const auto conexao = ConexaoX11::abrir(alvo.display, alvo.credencial);
   if (!conexao) return {};
-  Display* d = conexao->display();
-
-  std::vector<Retangulo> telas;
-  if (temMonitoresRandr(d)) {
-    int n = 0;
-    const PosseC<XRRMonitorInfo, XRRFreeMonitors> m(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
-    for (int i = 0; m && i < n; ++i) {
-      const XRRMonitorInfo& mi = m.get()[i];
-      telas.push_back({mi.x, mi.y, std::int64_t{mi.x} + mi.width, std::int64_t{mi.y} + mi.height});
-    }
-  }
-  if (telas.empty()) {
-    const Screen* tela = DefaultScreenOfDisplay(d);
-    telas.push_back({0, 0, WidthOfScreen(tela), HeightOfScreen(tela)});
-  }
+  auto telas = monitoresX11(conexao->display());
   if (conexao->perdida()) return {};
   return telas;
 }

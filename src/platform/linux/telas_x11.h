@@ -3,23 +3,33 @@
 
 #include <string>
 
+#include "platform/linux/sessao_grafica.h"
 #include "platform/telas.h"
+
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace quorva {
 
-// Each call opens its own short connection, so a restarted or replaced X server is simply seen
-// at the next call.
+// The active monitors of the connection's default screen in the server's order (RandR 1.5); the
+// whole screen as one monitor when the server has no RandR monitors.
+std::vector<Retangulo> monitoresX11(_XDisplay* d);
+// The primary monitor's size from the origin; the whole screen when no monitor is primary.
+Retangulo primariaX11(_XDisplay* d);
+
+// Each call resolves the desktop as desk attachment does (the same display, the same credential)
+// and opens its own short connection, so a restarted or replaced X server is simply seen at the
+// next call.
 class TelasX11 final : public Telas {
  public:
-  // An empty name means $DISPLAY at the time of each call.
-  explicit TelasX11(std::string display = {});
+  // The active session of this machine.
+  TelasX11();
+  explicit TelasX11(OrigemSessaoX11 origem);
 
-  // The active monitors in the server's order (RandR 1.5); the whole screen as one display when
-  // the server has no RandR monitors; empty without a display or when the server goes away.
+  // monitoresX11 of the desktop; empty without a display or when the server goes away.
   std::vector<Retangulo> monitores() override;
 
  private:
-  const std::string display_;
+  const OrigemSessaoX11 origem_;
 };
 
 }  // namespace quorva

@@ -13,10 +13,13 @@
 #include <mutex>
 #include <thread>
 
+#include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
 #include "support/arquivos.h"
+#include "support/captura_falsa.h"
 #include "support/captura_log.h"
+#include "support/injetor_gravador.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
@@ -121,7 +124,7 @@ class ServicoSessoesTeste : public ::testing::Test {
 
   teste::PastaTemporaria pasta;
   teste::PlataformaFalsa falsa{pasta.caminho()};
-  ValoresIniciais valores{falsa.sistema};
+  ValoresIniciais valores{falsa.plataforma};
   EstadoAgente estado;
   std::mutex mu;
   std::condition_variable cv;
@@ -225,6 +228,60 @@ TEST_F(ServicoSessoesTeste, ModoEQualidade) {
   EXPECT_TRUE(servico.registro().forcarQuadro);
 }
 
+// The frames the console has received on its screen channel, once at least n are complete.
+std::vector<teste::QuadroRemontado> quadrosRecebidos(teste::ConsoleWebrtc& console, std::size_t n) {
+  for (std::size_t k = 1;; ++k) {
+    const auto msgs = console.aguardarMensagens("tela", k, 10s);
+    if (msgs.size() < k) return {};
+    std::vector<std::vector<std::uint8_t>> binarias;
+    for (const auto& m : msgs) binarias.push_back(std::get<std::vector<std::uint8_t>>(m));
+    std::string erro;
+    auto quadros = teste::remontar(binarias, erro);
+    EXPECT_EQ(erro, "");
+    if (quadros.size() >= n) return quadros;
+  }
+}
+
+TEST_F(ServicoSessoesTeste, CapturaEnviaQuadrosEnquantoHouverSessao) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  // Whatever happens below, the capture task ends before the screen goes.
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  teste::ConsoleWebrtc primeiro({});
+  teste::ConsoleWebrtc segundo({});
+  conectar(primeiro, "sid-1");
+  conectar(segundo, "sid-2");
+  for (auto* console : {&primeiro, &segundo}) {
+    const auto quadros = quadrosRecebidos(*console, 1);
+    ASSERT_FALSE(quadros.empty());
+    auto im = teste::decodificarJpeg(quadros[0].jpeg);
+    ASSERT_TRUE(im);
+    EXPECT_LT(teste::diferencaMedia(*im, tela, {0, 0, 320, 200}), 4.0);
+  }
+
+  // One session leaves: the other still gets the screen as it changes.
+  primeiro.fecharCanal("tela");
+  ASSERT_TRUE(esperarHistorico(3));
+  EXPECT_EQ(registradas(servico), 1u);
+  const std::size_t antes = quadrosRecebidos(segundo, 1).size();
+  tela.pintar(1);
+  // A frame already on its way may come first.
+  bool novaFigura = false;
+  for (std::size_t n = antes + 1; n <= antes + 4 && !novaFigura; ++n) {
+    const auto quadros = quadrosRecebidos(segundo, n);
+    ASSERT_GE(quadros.size(), n);
+    auto im = teste::decodificarJpeg(quadros.back().jpeg);
+    ASSERT_TRUE(im);
+    novaFigura = teste::diferencaMedia(*im, tela, {0, 0, 320, 200}) < 4.0;
+  }
+  EXPECT_TRUE(novaFigura);
+
+  // The last one leaves: the capture ends.
+  segundo.fecharCanal("tela");
+  EXPECT_TRUE(tela.esperarSemCapturas(10s));
+  EXPECT_EQ(registradas(servico), 0u);
+}
+
 TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
   teste::ConsoleWebrtc console({});
   conectar(console);
@@ -238,6 +295,64 @@ TEST_F(ServicoSessoesTeste, ChamarAtencaoConfirmaDepoisDoOk) {
   EXPECT_EQ(falsa.caixa.mostradas[0].first, "RadiruZizo Access");
   EXPECT_EQ(falsa.caixa.mostradas[0].second,
             "O suporte da Quorva precisa da sua atenção.\n\nClique em OK para avisar que você viu.");
+}
+
+using teste::Bloqueio;
+using Injecoes = std::vector<teste::Injecao>;
+
+TEST_F(ServicoSessoesTeste, BloqueioPedidoERetiradoQuandoASessaoCai) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  for (const bool on : {true, false, true}) {
+    console.enviarTexto("c", json{{"t", "block"}, {"on", on}}.dump());
+    const auto info = proxima(console, vistas);
+    EXPECT_EQ(info["t"], "info");
+    EXPECT_EQ(info["blk"], on);
+  }
+  EXPECT_EQ(g->esperar(3), (Injecoes{Bloqueio{true}, Bloqueio{false}, Bloqueio{true}}));
+  // The session drops while blocking: local input comes back without any request.
+  console.fecharCanal("tela");
+  EXPECT_EQ(g->esperar(4), (Injecoes{Bloqueio{true}, Bloqueio{false}, Bloqueio{true}, Bloqueio{false}}));
+}
+
+TEST_F(ServicoSessoesTeste, BloqueioTerminaNoLimiteDeTempo) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  ServicoSessoes curto{ambiente, LimitesSessoes{.limiteBloqueio = 300ms}};
+  teste::ConsoleWebrtc console({});
+  conectarEm(curto, console, "sid-limite");
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  console.enviarTexto("c", R"({"t":"block","on":true})");
+  EXPECT_EQ(proxima(console, vistas)["blk"], true);
+  const auto depois = proxima(console, vistas);
+  EXPECT_EQ(depois["t"], "info");
+  EXPECT_EQ(depois["blk"], false);
+  EXPECT_EQ(g->esperar(2), (Injecoes{Bloqueio{true}, Bloqueio{false}}));
+  // Nothing is left to release when the session ends: the next event behind its end is the marker.
+  console.fecharCanal("tela");
+  ASSERT_TRUE(esperarHistorico(2));
+  ASSERT_TRUE(valores.filaEntrada.oferecer(InputEvent{.T = "w"}));
+  EXPECT_EQ(g->esperar(3), (Injecoes{Bloqueio{true}, Bloqueio{false}, EntradaMouse{0x800, 0, 0, 120}}));
+}
+
+TEST_F(ServicoSessoesTeste, EventosDoCanalDeTelaChegamAoInjetor) {
+  auto g = std::make_shared<teste::Gravacao>();
+  falsa.mesa.fabricaInjetor = teste::fabricaGravadora(g);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  // File data of the upload route, even when it reads as an event.
+  const std::string comoEvento = R"({"t":"m","x":0.5})";
+  console.enviarBinario("tela", std::vector<std::uint8_t>(comoEvento.begin(), comoEvento.end()));
+  console.enviarTexto("tela", "não é json");
+  console.enviarTexto("tela", R"({"t":"fb","name":"a.txt"})");
+  console.enviarTexto("tela", R"({"t":"kd","k":"é","b":0})");
+  console.enviarTexto("tela", R"({"t":"w","dy":1})");
+  EXPECT_EQ(g->esperar(2), (Injecoes{EntradaTeclado{0, 0xE9, 0x4}, EntradaMouse{0x800, 0, 0, -120}}));
 }
 
 TEST_F(ServicoSessoesTeste, SdpMalFormadoFechaSemResposta) {

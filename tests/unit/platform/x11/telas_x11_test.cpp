@@ -30,7 +30,7 @@ class TelasX11 : public ::testing::Test {
 };
 
 TEST_F(TelasX11, UmMonitorDoTamanhoDaTela) {
-  quorva::TelasX11 telas(display());
+  quorva::TelasX11 telas(OrigemSessaoX11::soDisplay(display()));
   EXPECT_EQ(telas.monitores(), (std::vector<Retangulo>{{0, 0, 1280, 800}}));
 }
 
@@ -61,7 +61,7 @@ TEST_F(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
     ordemDoServidor.push_back({m.x, m.y, m.x + m.width, m.y + m.height});
   }
 
-  const auto lista = quorva::TelasX11(display()).monitores();
+  const auto lista = quorva::TelasX11(OrigemSessaoX11::soDisplay(display())).monitores();
   EXPECT_EQ(lista, ordemDoServidor);
   auto ordenada = lista;
   std::sort(ordenada.begin(), ordenada.end(), [](const auto& a, const auto& b) { return a.esquerda < b.esquerda; });
@@ -70,11 +70,11 @@ TEST_F(TelasX11, MonitoresDefinidosNaOrdemDoServidor) {
 
 TEST(TelasX11SemServidor, ListaVazia) {
   teste::Xvfb x;
-  quorva::TelasX11 telas(x.display());
+  quorva::TelasX11 telas(OrigemSessaoX11::soDisplay(x.display()));
   ASSERT_EQ(telas.monitores().size(), 1u);
   x.parar();
   EXPECT_TRUE(telas.monitores().empty());
-  EXPECT_TRUE(quorva::TelasX11(":").monitores().empty());
+  EXPECT_TRUE(quorva::TelasX11(OrigemSessaoX11::soDisplay(":")).monitores().empty());
 }
 
 TEST(ConexaoX11, ServidorQueSomeNaoEncerraOProcesso) {
