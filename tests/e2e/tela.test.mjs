@@ -19,10 +19,8 @@ let nav;
 let janela;
 let p;
 
-// pendente: why the scenario cannot pass yet (the agent's side is still being built); it runs and
-// reports as TODO instead of failing the run.
-function cenario(nome, fn, pendente) {
-  test(nome, { timeout: 120000, todo: pendente }, async (t) => {
+function cenario(nome, fn) {
+  test(nome, { timeout: 120000 }, async (t) => {
     try {
       await fn(t);
     } catch (e) {
@@ -137,7 +135,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
     await escolherMonitor(1, MONITORES[1], exatamente(1280, 720));
     await escolherMonitor(-1, TODOS, (w, h) => [1600, 1920, 2560].includes(w) && h === w * 720 / 2560);
     await escolherMonitor(0, MONITORES[0], exatamente(1280, 720));
-  }, 'sem captura de tela no agente ainda');
+  });
 
   cenario('o ponteiro e os botões chegam ao ponto apontado no monitor escolhido', async () => {
     const r = MONITORES[1];
@@ -166,7 +164,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
       await p.page.mouse.wheel(0, dy);
       await janela.esperarEvento(marca, { tipo: 'botao', n, x: alvo.tela[0], y: alvo.tela[1] });
     }
-  }, 'sem captura de tela e injeção de entrada no agente ainda');
+  });
 
   cenario('o teclado digita letras, "é" por tecla morta e "€", que o teclado do computador não tem', async () => {
     const alvo = await pontoNaTela(MONITORES[0], 0.5, 0.5);
@@ -187,7 +185,7 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
     await janela.esperar(marca, (l) => l.startsWith('tecla Return'), 'Enter na janela');
     const textos = janela.linhas(marca).filter((l) => l.startsWith('tecla ')).map((l) => l.match(/^tecla \S+ (.*)$/)[1]);
     assert.deepEqual(textos, ['a', 'b', 'é', '€', '']);
-  }, 'sem injeção de entrada no agente ainda');
+  });
 
   cenario('"block": o clique do mouse do computador não chega, o do técnico sim; desligado, volta a chegar', async () => {
     const r = MONITORES[0];
@@ -215,5 +213,5 @@ describe('tela e entrada pelo console, dois monitores', { timeout: 400000 }, () 
     const marca = janela.marca();
     await janela.cliqueDoComputador(200, 120);
     await janela.esperarEvento(marca, { tipo: 'botao', n: 1, x: 200, y: 120, tol: 0 });
-  }, 'sem captura de tela e bloqueio de entrada no agente ainda');
+  });
 });
