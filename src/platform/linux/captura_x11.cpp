@@ -175,15 +175,8 @@ std::string CapturaX11::descricao() const {
 
 CapturaX11::Layout CapturaX11::lerLayout() {
   Display* d = conexao_->display();
-  Window raiz = 0;
-  int x = 0;
-  int y = 0;
-  unsigned largura = 0;
-  unsigned altura = 0;
-  unsigned borda = 0;
-  unsigned profundidade = 0;
-  XGetGeometry(d, DefaultRootWindow(d), &raiz, &x, &y, &largura, &altura, &borda, &profundidade);
-  return {largura, altura, monitoresX11(d)};
+  const Retangulo tela = telaInteiraX11(d);
+  return {tela.largura(), tela.altura(), monitoresX11(d)};
 }
 
 std::vector<Retangulo> CapturaX11::monitores() {

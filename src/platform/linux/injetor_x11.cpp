@@ -2,12 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/posse.h"
+#include "platform/linux/telas_x11.h"
 
 namespace quorva {
 namespace {
@@ -28,17 +27,6 @@ int paraPixel(std::int32_t v, std::int64_t origem, std::int64_t tamanho) {
   return static_cast<int>(origem + std::clamp<std::int64_t>(static_cast<std::int64_t>(p), 0, tamanho - 1));
 }
 
-Retangulo raiz(Display* d) {
-  Window r = 0;
-  int x = 0;
-  int y = 0;
-  unsigned largura = 0;
-  unsigned altura = 0;
-  unsigned borda = 0;
-  unsigned profundidade = 0;
-  if (!XGetGeometry(d, DefaultRootWindow(d), &r, &x, &y, &largura, &altura, &borda, &profundidade)) return {};
-  return {0, 0, largura, altura};
-}
 
 }  // namespace
 
@@ -86,25 +74,13 @@ void InjetorX11::despachar(Display* d) {
   while (XPending(d) > 0) XNextEvent(d, &ev);
 }
 
-Retangulo InjetorX11::telaPrimaria(Display* d) {
-  int n = 0;
-  const PosseC<XRRMonitorInfo, XRRFreeMonitors> monitores(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
-  if (monitores && n > 0) {
-    const XRRMonitorInfo* m = monitores.get();
-    const XRRMonitorInfo* primario = std::find_if(m, m + n, [](const XRRMonitorInfo& i) { return i.primary; });
-    if (primario == m + n) primario = m;
-    return {primario->x, primario->y, std::int64_t{primario->x} + primario->width,
-            std::int64_t{primario->y} + primario->height};
-  }
-  return raiz(d);
-}
 
 void InjetorX11::enviarMouse(const EntradaMouse& m) {
   Display* d = conexao();
   if (!d || !temXTest_) return;
   if (m.flags & kMouseMove) {
     if (m.flags & kMouseAbsolute) {
-      const Retangulo area = (m.flags & kMouseVirtualDesk) ? raiz(d) : telaPrimaria(d);
+      const Retangulo area = (m.flags & kMouseVirtualDesk) ? telaInteiraX11(d) : monitorPrimarioX11(d);
       XTestFakeMotionEvent(d, -1, paraPixel(m.dx, area.esquerda, area.largura()),
                            paraPixel(m.dy, area.topo, area.altura()), CurrentTime);
     } else {
@@ -161,7 +137,7 @@ void InjetorX11::bloquearEntrada(bool on) {
 Retangulo InjetorX11::telaVirtual() {
   Display* d = conexao();
   if (!d) return {};
-  return raiz(d);
+  return telaInteiraX11(d);
 }
 
 }  // namespace quorva

@@ -37,7 +37,6 @@ class InjetorX11 final : public Injetor {
   _XDisplay* conexao();
   // Sends what was queued and reads (and drops) what the server sent, MappingNotify among it.
   void despachar(_XDisplay* d);
-  Retangulo telaPrimaria(_XDisplay* d);
 
   EstadoMesaX11& estado_;
   const std::filesystem::path registroBloqueio_;

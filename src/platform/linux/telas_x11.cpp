@@ -2,6 +2,7 @@
 
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/posse.h"
@@ -27,12 +28,20 @@ Monitores monitoresAtivos(Display* d, int& n) {
   return Monitores(XRRGetMonitors(d, DefaultRootWindow(d), True, &n));
 }
 
-Retangulo telaInteira(Display* d) {
-  const Screen* tela = DefaultScreenOfDisplay(d);
-  return {0, 0, WidthOfScreen(tela), HeightOfScreen(tela)};
-}
-
 }  // namespace
+
+Retangulo telaInteiraX11(Display* d) {
+  // Asked of the server: the size cached in the Display is not updated when RandR resizes the screen.
+  Window raiz = 0;
+  int x = 0;
+  int y = 0;
+  unsigned largura = 0;
+  unsigned altura = 0;
+  unsigned borda = 0;
+  unsigned profundidade = 0;
+  if (!XGetGeometry(d, DefaultRootWindow(d), &raiz, &x, &y, &largura, &altura, &borda, &profundidade)) return {};
+  return {0, 0, largura, altura};
+}
 
 std::vector<Retangulo> monitoresX11(Display* d) {
   int n = 0;
@@ -42,18 +51,23 @@ std::vector<Retangulo> monitoresX11(Display* d) {
     const XRRMonitorInfo& mi = m.get()[i];
     telas.push_back({mi.x, mi.y, std::int64_t{mi.x} + mi.width, std::int64_t{mi.y} + mi.height});
   }
-  if (telas.empty()) telas.push_back(telaInteira(d));
+  if (telas.empty()) telas.push_back(telaInteiraX11(d));
   return telas;
 }
 
-Retangulo primariaX11(Display* d) {
+Retangulo monitorPrimarioX11(Display* d) {
   int n = 0;
   const Monitores m = monitoresAtivos(d, n);
-  for (int i = 0; m && i < n; ++i) {
-    const XRRMonitorInfo& mi = m.get()[i];
-    if (mi.primary) return {0, 0, mi.width, mi.height};
-  }
-  return telaInteira(d);
+  if (!m || n == 0) return telaInteiraX11(d);
+  const XRRMonitorInfo* primario = std::find_if(m.get(), m.get() + n, [](const XRRMonitorInfo& i) { return i.primary; });
+  if (primario == m.get() + n) primario = m.get();
+  return {primario->x, primario->y, std::int64_t{primario->x} + primario->width,
+          std::int64_t{primario->y} + primario->height};
+}
+
+Retangulo primariaX11(Display* d) {
+  const Retangulo p = monitorPrimarioX11(d);
+  return {0, 0, p.largura(), p.altura()};
 }
 
 TelasX11::TelasX11() : TelasX11(OrigemSessaoX11::doSistema()) {}

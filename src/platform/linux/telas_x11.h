@@ -13,7 +13,12 @@ namespace quorva {
 // The active monitors of the connection's default screen in the server's order (RandR 1.5); the
 // whole screen as one monitor when the server has no RandR monitors.
 std::vector<Retangulo> monitoresX11(_XDisplay* d);
-// The primary monitor's size from the origin; the whole screen when no monitor is primary.
+// The whole screen (the root window): the virtual screen of X.
+Retangulo telaInteiraX11(_XDisplay* d);
+// The primary monitor where it lies: the one RandR marks primary, else the first, else the whole
+// screen.
+Retangulo monitorPrimarioX11(_XDisplay* d);
+// monitorPrimarioX11's size from the origin.
 Retangulo primariaX11(_XDisplay* d);
 
 // Each call resolves the desktop as desk attachment does (the same display, the same credential)
