@@ -6,12 +6,13 @@ import * as conexao from './paineis/conexao.js';
 import * as estatisticas from './paineis/estatisticas.js';
 import * as mensagens from './paineis/mensagens.js';
 import * as senha from './paineis/senha.js';
+import * as tela from './paineis/tela.js';
 
 const c = new Console();
 // A test driving the page reads the current session (sessao) and sets request numbers (proximoR) here.
 window.consoleQuorva = c;
 
-for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes]) painel.montar(c);
+for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes, tela]) painel.montar(c);
 
 // Closing the page closes its peer connection, which tells the computer at once. Without a handler
 // the browser ends the page's process without a word, and the computer notices only when the link

@@ -171,6 +171,11 @@ export class SessaoConsole extends EventTarget {
         this.controle.push({ msg, em: Date.now() });
         this.emitir('controle', msg);
       };
+    } else {
+      // Outward the screen channel carries nothing but frame chunks.
+      dc.onmessage = (ev) => {
+        if (ev.data instanceof ArrayBuffer) this.emitir('pedaco', ev.data);
+      };
     }
     return dc;
   }
@@ -195,6 +200,13 @@ export class SessaoConsole extends EventTarget {
     await Promise.race([Promise.all(fechados), new Promise((r) => { t = setTimeout(r, prazoMs); })]);
     clearTimeout(t);
     this.fechar();
+  }
+
+  // One input event on the screen channel; false when the channel is not open.
+  enviarTela(obj) {
+    if (!this.s || this.s.readyState !== 'open') return false;
+    this.s.send(JSON.stringify(obj));
+    return true;
   }
 
   fecharTela() {

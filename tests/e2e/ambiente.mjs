@@ -92,9 +92,12 @@ async function iniciarMosquitto(pasta, cert) {
   throw ultimoErro;
 }
 
-async function iniciarXvfb(pasta) {
-  const p = new Processo('Xvfb', 'Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
-    { arquivoLog: path.join(pasta, 'xvfb.log'), extraStdio: ['pipe'] });
+// tela: the screen's size; monitores: RandR monitors [{x, y, w, h}] laid over it, or none for the
+// server's own single monitor. -noreset: monitors are server state, which a reset (when the last
+// client leaves) would forget.
+async function iniciarXvfb(pasta, { largura = 1280, altura = 800, monitores = [] } = {}) {
+  const p = new Processo('Xvfb', 'Xvfb', ['-displayfd', '3', '-screen', '0', `${largura}x${altura}x24`, '-nolisten', 'tcp',
+    '-noreset'], { arquivoLog: path.join(pasta, 'xvfb.log'), extraStdio: ['pipe'] });
   const numero = await new Promise((resolve, reject) => {
     let lido = '';
     const t = setTimeout(() => reject(new Error('Xvfb não informou o display\n' + p.texto)), PRAZO_PROCESSO_MS);
@@ -111,7 +114,16 @@ async function iniciarXvfb(pasta) {
       reject(new Error('Xvfb terminou\n' + p.texto));
     });
   });
-  return { processo: p, display: ':' + numero, largura: 1280, altura: 800 };
+  const display = ':' + numero;
+  // The first monitor takes Xvfb's only output, "screen", which removes the server's automatic
+  // monitor of the whole screen; the others have no output.
+  const mm = (px) => Math.round(px / 3.78); // 96 dpi
+  for (const [i, m] of monitores.entries()) {
+    const geometria = `${m.w}/${mm(m.w)}x${m.h}/${mm(m.h)}+${m.x}+${m.y}`;
+    await executar('xrandr', ['--setmonitor', `quorva-${i}`, geometria, i === 0 ? 'screen' : 'none'],
+      { env: { ...process.env, DISPLAY: display } });
+  }
+  return { processo: p, display, largura, altura, monitores };
 }
 
 function escreverPrivado(arquivo, texto) {
@@ -120,13 +132,14 @@ function escreverPrivado(arquivo, texto) {
 }
 
 export class Ambiente {
-  static async iniciar() {
+  // tela: the X screen, as iniciarXvfb takes it.
+  static async iniciar({ tela } = {}) {
     const exe = process.env.QUORVA_AGENT_EXE;
     if (!exe || !fs.existsSync(exe)) throw new Error('QUORVA_AGENT_EXE deve apontar para o quorva-agent compilado');
     const a = new Ambiente();
     a.pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'quorva-e2e-'));
     try {
-      await a.montar(exe);
+      await a.montar(exe, tela);
     } catch (e) {
       await a.parar();
       throw e;
@@ -134,7 +147,7 @@ export class Ambiente {
     return a;
   }
 
-  async montar(exe) {
+  async montar(exe, tela) {
     const cert = await gerarCertificados(this.pasta);
     this.ca = cert.ca;
     const m = await iniciarMosquitto(this.pasta, cert);
@@ -143,7 +156,7 @@ export class Ambiente {
     this.urlWs = `ws://127.0.0.1:${m.portaWs}`;
     this.portaTls = m.portaTls;
 
-    this.xvfb = await iniciarXvfb(this.pasta);
+    this.xvfb = await iniciarXvfb(this.pasta, tela);
     this.http = await servirConsole();
     this.urlPagina = `http://127.0.0.1:${this.http.address().port}/`;
 

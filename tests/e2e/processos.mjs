@@ -69,6 +69,28 @@ export class Processo {
     });
   }
 
+  // Resolves with the first whole line of output from offset desde on for which condicao holds;
+  // rejects when the process ends first or the deadline passes.
+  esperarLinha(condicao, prazoMs, descricao, desde = 0) {
+    return new Promise((resolve, reject) => {
+      const fim = (f, v) => {
+        clearTimeout(t);
+        this.ouvintes.delete(ver);
+        f(v);
+      };
+      const ver = () => {
+        const texto = this.texto.slice(desde);
+        const linha = texto.slice(0, texto.lastIndexOf('\n') + 1).split('\n').find((l) => l && condicao(l));
+        if (linha !== undefined) return fim(resolve, linha);
+        if (!this.vivo) fim(reject, new Error(`${this.nome} terminou (${this.codigo ?? this.sinal}) antes de: ${descricao}`));
+      };
+      const t = setTimeout(() => fim(reject, new Error(`${this.nome}: prazo esgotado esperando ${descricao}\n` +
+        this.texto.slice(desde).split('\n').slice(-15).join('\n'))), prazoMs);
+      this.ouvintes.add(ver);
+      ver();
+    });
+  }
+
   async parar(prazoMs = 3000) {
     if (this.vivo && this.proc.pid) {
       this.proc.kill('SIGTERM');
