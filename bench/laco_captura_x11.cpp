@@ -5,8 +5,9 @@
 //    of one core, and how many captures it made;
 //  - a client repainting the whole screen 30 times a second at level 3 (quality mode 2): frames
 //    sent per second and the thread's CPU share.
-// Each case runs once per repetition (--benchmark_repetitions); the reported time is the window.
-// The X server's own work (the XShm copies, DAMAGE) is not in these figures.
+// Each case runs once per repetition (--benchmark_repetitions); the reported time is the window
+// (the CPU column is the idle main thread's). The X server's own work (the XShm copies, DAMAGE) is
+// not in these figures.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
