@@ -7,11 +7,11 @@
 #include <thread>
 #include <utility>
 
+#include "support/canal_quadros.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
 #include "support/plataforma_falsa.h"
 #include "support/quadros_teste.h"
-#include "unit/screen/canal_quadros.h"
 
 namespace quorva {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "support/canal_quadros.h"
 #include "support/quadros_teste.h"
-#include "unit/screen/canal_quadros.h"
 
 namespace quorva {
 namespace {
