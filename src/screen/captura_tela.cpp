@@ -1,6 +1,7 @@
 #include "screen/captura_tela.h"
 
 #include <chrono>
+#include <optional>
 #include <span>
 
 #include "base/formato.h"
@@ -63,6 +64,17 @@ class LacoCaptura {
   // reported unchanged is not read again.
   std::uint32_t crcCapturado_ = 0;
   bool crcValido_ = false;
+  // What the last JPEG was made from, and its bytes (in jpeg_'s buffer until the next encoding).
+  struct OrigemJpeg {
+    std::uint32_t crc;
+    int largura;
+    int altura;
+    int qualidade;
+    int larguraMaxima;
+    bool operator==(const OrigemJpeg&) const = default;
+  };
+  std::optional<OrigemJpeg> origemJpeg_;
+  std::span<const std::uint8_t> ultimoJpeg_;
   CodificadorJpeg jpeg_;
   Escala escala_;
 };
@@ -132,13 +144,21 @@ void LacoCaptura::enviar(const ImagemTela& imagem, bool nova, const VarreduraAlv
   const auto d = plano_.decidir(crcCapturado_, v.forcar(), modo != 1, Relogio::now());
   if (!d.enviar) return;
   const NivelJpeg& n = niveisJpeg[static_cast<std::size_t>(nivel)];
-  const auto jpeg = d.refinar ? jpeg_.codificar(imagem, kQualidadeRefinada)
-                              : jpeg_.codificar(escala_.reduzir(imagem, n.larguraMaxima), n.qualidade);
-  if (!jpeg) return;
+  const OrigemJpeg origem{crcCapturado_, imagem.largura, imagem.altura, d.refinar ? kQualidadeRefinada : n.qualidade,
+                          d.refinar ? imagem.largura : n.larguraMaxima};
+  // Encoding is deterministic: the keep-alive of an unchanged screen is the previous JPEG again.
+  if (origem != origemJpeg_) {
+    origemJpeg_.reset();
+    const auto jpeg = d.refinar ? jpeg_.codificar(imagem, kQualidadeRefinada)
+                                : jpeg_.codificar(escala_.reduzir(imagem, n.larguraMaxima), n.qualidade);
+    if (!jpeg) return;
+    ultimoJpeg_ = *jpeg;
+    origemJpeg_ = origem;
+  }
   ++numero_;
-  for (const auto& alvo : v.alvos()) sendFrame(*alvo, numero_, *jpeg);
+  for (const auto& alvo : v.alvos()) sendFrame(*alvo, numero_, ultimoJpeg_);
   amb_.tela.quadrosEnviados += 1;
-  amb_.tela.bytesEnviados += static_cast<std::int64_t>(jpeg->size() * v.alvos().size());
+  amb_.tela.bytesEnviados += static_cast<std::int64_t>(ultimoJpeg_.size() * v.alvos().size());
   plano_.notarEnvio(Relogio::now());
 }
 

@@ -181,9 +181,9 @@ CapturaX11::Layout CapturaX11::lerLayout() {
 
 std::vector<Retangulo> CapturaX11::monitores() {
   if (estado_.geracao() != geracao_ || conexao_->perdida()) return {};
-  auto m = monitoresX11(conexao_->display());
-  if (conexao_->perdida()) return {};
-  return m;
+  // As last read; a layout that changed since makes the next capture answer reiniciar, and the
+  // next Captura reads it afresh. Asking the server every cycle would cost a round trip each time.
+  return layout_.monitores;
 }
 
 Retangulo CapturaX11::primaria() {
