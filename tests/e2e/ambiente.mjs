@@ -10,7 +10,9 @@ import zlib from 'node:zlib';
 import { servirConsole } from '../../console/servir.mjs';
 import { executar, portaLivre, Processo } from './processos.mjs';
 
-const PRAZO_PROCESSO_MS = 10000;
+// An upper bound only: the sanitizer build of the agent takes 8 to 10 s to reach the broker here (the
+// password hash of its first start among it), so 10 s failed now and then.
+const PRAZO_PROCESSO_MS = 30000;
 
 export function topicFor(id) {
   return 'qrv' + crypto.createHash('sha256').update('quorva-topic:' + id).digest('hex').slice(0, 30);
