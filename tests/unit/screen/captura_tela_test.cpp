@@ -98,6 +98,18 @@ class LacoCapturaTeste : public ::testing::Test {
   void iniciar() {
     laco = std::jthread([this](std::stop_token parar) { captureLoop(parar, ambiente); });
   }
+  void parar() {
+    laco.request_stop();
+    laco.join();
+  }
+  // With one viewer c, runs the loop until c has n frames (false when they do not come), then stops it.
+  bool rodarAteQuadros(const std::shared_ptr<teste::CanalQuadros>& c, std::size_t n) {
+    adicionarCanal(c);
+    iniciar();
+    const bool chegaram = esperarQuadros(*c, n);
+    parar();
+    return chegaram;
+  }
   void adicionarCanal(const std::shared_ptr<teste::CanalQuadros>& c) {
     std::lock_guard lk(mu);
     canais.push_back(c);
@@ -157,8 +169,7 @@ TEST_F(LacoCapturaTeste, QuadroChegaEmPedacosEDecodificaNaFigura) {
   adicionarCanal(b);
   iniciar();
   ASSERT_TRUE(esperarQuadros(*b, 1));
-  laco.request_stop();
-  laco.join();
+  parar();
   const auto qa = quadros(*a);
   const auto qb = quadros(*b);
   ASSERT_FALSE(qa.empty());
@@ -184,11 +195,7 @@ TEST_F(LacoCapturaTeste, EscalaNoNivelERefinaEmTamanhoCheio) {
   mesa.fabricaCaptura = [&] { return larga.criarCaptura(); };
   larga.informarInalterada(true);
   auto c = std::make_shared<teste::CanalQuadros>();
-  adicionarCanal(c);
-  iniciar();
-  ASSERT_TRUE(esperarQuadros(*c, 2));
-  laco.request_stop();
-  laco.join();
+  ASSERT_TRUE(rodarAteQuadros(c, 2));
   const auto q = quadros(*c);
   auto primeiro = teste::decodificarJpeg(q[0].jpeg);
   auto refinado = teste::decodificarJpeg(q[1].jpeg);
@@ -220,8 +227,7 @@ TEST_P(NivelDoLaco, PrimeiraLinhaENivelEmVigor) {
   iniciar();
   ASSERT_TRUE(esperarLinhas(1));
   ASSERT_TRUE(tela.esperarPedidos(5, 10s));
-  laco.request_stop();
-  laco.join();
+  parar();
   EXPECT_EQ(linhasQualidade(), std::vector<std::string>{caso.linha});
   EXPECT_EQ(estado.nivelAtual.load(), caso.nivel);
 }
@@ -241,11 +247,7 @@ TEST_F(LacoCapturaTeste, FalhaDeCapturaRegistradaUmaVezEDepoisSegue) {
   tela.roteirizar(std::vector<StatusCaptura>(6, StatusCaptura::erro), "sem tela");
   estado.definirRetanguloCapturado({1, 1, 2, 2});
   auto c = std::make_shared<teste::CanalQuadros>();
-  adicionarCanal(c);
-  iniciar();
-  ASSERT_TRUE(esperarQuadros(*c, 1));
-  laco.request_stop();
-  laco.join();
+  ASSERT_TRUE(rodarAteQuadros(c, 1));
   EXPECT_GE(tela.pedidos().size(), 7u);
   const auto textos = log.textos();
   EXPECT_EQ(std::count(textos.begin(), textos.end(), "captura de tela falhou: sem tela"), 1) << ::testing::PrintToString(textos);
@@ -256,11 +258,7 @@ TEST_F(LacoCapturaTeste, FalhaDeCapturaRegistradaUmaVezEDepoisSegue) {
 TEST_F(LacoCapturaTeste, ReiniciarFazNovaCapturaNoMesmoCiclo) {
   tela.roteirizar({StatusCaptura::reiniciar});
   auto c = std::make_shared<teste::CanalQuadros>();
-  adicionarCanal(c);
-  iniciar();
-  ASSERT_TRUE(esperarQuadros(*c, 1));
-  laco.request_stop();
-  laco.join();
+  ASSERT_TRUE(rodarAteQuadros(c, 1));
   EXPECT_EQ(tela.criadas(), 2);
   const auto pedidos = tela.pedidos();
   ASSERT_GE(pedidos.size(), 2u);
@@ -289,11 +287,7 @@ TEST_P(MonitorDoLaco, CapturaOEscolhido) {
   estado.monitorAtual = caso.monitorAtual;
   estado.definirRetanguloCapturado({7, 7, 8, 8});
   auto c = std::make_shared<teste::CanalQuadros>();
-  adicionarCanal(c);
-  iniciar();
-  ASSERT_TRUE(esperarQuadros(*c, 1));
-  laco.request_stop();
-  laco.join();
+  ASSERT_TRUE(rodarAteQuadros(c, 1));
   EXPECT_EQ(dupla.pedidos().front(), caso.capturado);
   EXPECT_EQ(estado.retanguloCapturado(), caso.registrado);
   EXPECT_EQ(estado.monitorAtual.load(), caso.depois);
