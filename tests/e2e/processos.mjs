@@ -52,26 +52,22 @@ export class Processo {
   // Resolves with the first match of padrao in the output from offset desde on; rejects when the
   // process ends first or the deadline passes.
   esperarSaida(padrao, prazoMs, descricao = String(padrao), desde = 0) {
-    return new Promise((resolve, reject) => {
-      const fim = (f, v) => {
-        clearTimeout(t);
-        this.ouvintes.delete(ver);
-        f(v);
-      };
-      const ver = () => {
-        const m = this.texto.slice(desde).match(padrao);
-        if (m) return fim(resolve, m);
-        if (!this.vivo) fim(reject, new Error(`${this.nome} terminou (${this.codigo ?? this.sinal}) antes de: ${descricao}\n${this.texto}`));
-      };
-      const t = setTimeout(() => fim(reject, new Error(`${this.nome}: prazo esgotado esperando ${descricao}\n${this.texto}`)), prazoMs);
-      this.ouvintes.add(ver);
-      ver();
-    });
+    return this.#esperar(() => this.texto.slice(desde).match(padrao) ?? undefined, prazoMs, descricao,
+      () => this.texto);
   }
 
   // Resolves with the first whole line of output from offset desde on for which condicao holds;
   // rejects when the process ends first or the deadline passes.
   esperarLinha(condicao, prazoMs, descricao, desde = 0) {
+    return this.#esperar(() => {
+      const texto = this.texto.slice(desde);
+      return texto.slice(0, texto.lastIndexOf('\n') + 1).split('\n').find((l) => l && condicao(l));
+    }, prazoMs, descricao, () => this.texto.slice(desde).split('\n').slice(-15).join('\n'));
+  }
+
+  // Resolves with what achar finds (anything but undefined), looking again at each output; rejects
+  // when the process ends first or the deadline passes, with the output that contexto gives.
+  #esperar(achar, prazoMs, descricao, contexto) {
     return new Promise((resolve, reject) => {
       const fim = (f, v) => {
         clearTimeout(t);
@@ -79,13 +75,11 @@ export class Processo {
         f(v);
       };
       const ver = () => {
-        const texto = this.texto.slice(desde);
-        const linha = texto.slice(0, texto.lastIndexOf('\n') + 1).split('\n').find((l) => l && condicao(l));
-        if (linha !== undefined) return fim(resolve, linha);
-        if (!this.vivo) fim(reject, new Error(`${this.nome} terminou (${this.codigo ?? this.sinal}) antes de: ${descricao}`));
+        const achado = achar();
+        if (achado !== undefined) return fim(resolve, achado);
+        if (!this.vivo) fim(reject, new Error(`${this.nome} terminou (${this.codigo ?? this.sinal}) antes de: ${descricao}\n${contexto()}`));
       };
-      const t = setTimeout(() => fim(reject, new Error(`${this.nome}: prazo esgotado esperando ${descricao}\n` +
-        this.texto.slice(desde).split('\n').slice(-15).join('\n'))), prazoMs);
+      const t = setTimeout(() => fim(reject, new Error(`${this.nome}: prazo esgotado esperando ${descricao}\n${contexto()}`)), prazoMs);
       this.ouvintes.add(ver);
       ver();
     });
