@@ -1,11 +1,14 @@
-// Screen capture on X11 at 1920x1080: a fresh picture with XShm and with XGetImage, and the answer
-// for an unchanged screen with DAMAGE.
+// Screen capture on X11 at 1920x1080: a fresh picture with XShm and with XGetImage next to the floor
+// of one frame copy, and the answer for an unchanged screen with DAMAGE.
 #include "platform/linux/captura_x11.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "support/xvfb.h"
 
@@ -48,6 +51,21 @@ void capturarSempre(benchmark::State& state, teste::Xvfb& servidor, CapturaX11::
   }
   state.SetBytesProcessed(state.iterations() * kTela.largura() * kTela.altura() * 4);
 }
+
+// The floor of a fresh picture: the server copies the frame once into shared memory, so one copy
+// of as many bytes is the least any capture can cost.
+void BM_PisoCopia1080p(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(kTela.largura() * kTela.altura() * 4);
+  std::vector<std::uint8_t> origem(bytes, 0x5a);
+  std::vector<std::uint8_t> destino(bytes);
+  for (auto _ : state) {
+    std::memcpy(destino.data(), origem.data(), bytes);
+    benchmark::DoNotOptimize(destino.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_PisoCopia1080p)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_XShm1080p(benchmark::State& state) {
   capturarSempre(state, servidorSemDamage(), CapturaX11::Metodo::automatico, StatusCaptura::ok);
