@@ -1,10 +1,16 @@
 #include "screen/tarefa_mesa.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace quorva {
 namespace {
+
+// The deskState of the desktop task, made on the task's thread at its first closure and destroyed
+// there when the thread ends: an X connection must be closed by the thread that used it (Xlib hangs
+// closing a lost one from another thread).
+thread_local std::unique_ptr<EstadoMesa> estadoDaTarefa;
 
 struct Conclusao {
   std::mutex mu;
@@ -19,8 +25,8 @@ TarefaMesa::TarefaMesa(Mesa& mesa, LimitesMesa limites) : mesa_(mesa), limites_(
 bool TarefaMesa::naMesa(std::function<void()> f) {
   auto conclusao = std::make_shared<Conclusao>();
   auto embrulho = [this, f = std::move(f), conclusao] {
-    if (!estado_) estado_ = mesa_.novoEstado();
-    estado_->attach();
+    if (!estadoDaTarefa) estadoDaTarefa = mesa_.novoEstado();
+    estadoDaTarefa->attach();
     f();
     {
       std::lock_guard lk(conclusao->mu);

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 #include "base/executor_serial.h"
 #include "platform/mesa.h"
@@ -37,8 +36,7 @@ class TarefaMesa {
  private:
   Mesa& mesa_;
   const LimitesMesa limites_;
-  std::unique_ptr<EstadoMesa> estado_;  // the task thread's deskState, made there at first use
-  ExecutorSerial filaMesa_{"mesa", kCapacidadeFilaMesa};  // last: its thread ends before estado_ goes
+  ExecutorSerial filaMesa_{"mesa", kCapacidadeFilaMesa};
 };
 
 }  // namespace quorva
