@@ -9,39 +9,39 @@
 
 namespace quorva {
 
-inline bool lerCampo(const nlohmann::json& o, const char* chave, std::string& campo) {
+namespace detalhe {
+
+// True when the member is absent or null (the field is left alone) or when aceita takes it (then it
+// is stored); false for a member of another type.
+template <class T, class Aceita>
+bool lerMembro(const nlohmann::json& o, const char* chave, T& campo, Aceita aceita) {
   auto it = o.find(chave);
   if (it == o.end() || it->is_null()) return true;
-  if (!it->is_string()) return false;
-  campo = it->get<std::string>();
+  if (!aceita(*it)) return false;
+  campo = it->template get<T>();
   return true;
 }
 
+}  // namespace detalhe
+
+inline bool lerCampo(const nlohmann::json& o, const char* chave, std::string& campo) {
+  return detalhe::lerMembro(o, chave, campo, [](const nlohmann::json& v) { return v.is_string(); });
+}
+
 inline bool lerCampo(const nlohmann::json& o, const char* chave, bool& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (!it->is_boolean()) return false;
-  campo = it->get<bool>();
-  return true;
+  return detalhe::lerMembro(o, chave, campo, [](const nlohmann::json& v) { return v.is_boolean(); });
 }
 
 // Integers beyond the signed range parse as unsigned and do not fit; a fractional number is no
 // integer.
 inline bool lerCampo(const nlohmann::json& o, const char* chave, std::int64_t& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (!it->is_number_integer()) return false;
-  if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t{INT64_MAX}) return false;
-  campo = it->get<std::int64_t>();
-  return true;
+  return detalhe::lerMembro(o, chave, campo, [](const nlohmann::json& v) {
+    return v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t{INT64_MAX});
+  });
 }
 
 inline bool lerCampo(const nlohmann::json& o, const char* chave, double& campo) {
-  auto it = o.find(chave);
-  if (it == o.end() || it->is_null()) return true;
-  if (!it->is_number()) return false;
-  campo = it->get<double>();
-  return true;
+  return detalhe::lerMembro(o, chave, campo, [](const nlohmann::json& v) { return v.is_number(); });
 }
 
 }  // namespace quorva
