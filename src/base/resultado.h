@@ -12,6 +12,9 @@ namespace quorva {
 // One failure; its message is the text shown or logged.
 struct Falha {
   std::string texto;
+  // The fixed failure this one wraps, when it does (a policy refusal wraps the refusal itself), so
+  // that callers can ask what kind of failure it is without reading its text. Compared by address.
+  const Falha* envolve = nullptr;
   bool operator==(const Falha&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "session/envio.h"
 
+#include "files/contexto.h"
 #include "session/registro_sessoes.h"
 
 namespace quorva {
@@ -11,8 +12,7 @@ void send(Session& s, const nlohmann::json& v) {
     ctl = s.ctl;
   }
   if (!ctl) return;
-  // nlohmann::json keeps object keys sorted; invalid UTF-8 is replaced rather than thrown on.
-  [[maybe_unused]] const Erro e = ctl->enviarTexto(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  responder(*ctl, v);
 }
 
 }  // namespace quorva

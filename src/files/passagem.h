@@ -1,0 +1,44 @@
+// The shared transfer area: what lies inside it, folder measurement, and its cleaning.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "platform/disco.h"
+
+namespace quorva {
+
+inline constexpr std::chrono::hours kIdadePacoteSaida{24};
+inline constexpr std::chrono::hours kIdadePassagem{48};
+inline constexpr std::chrono::hours kPeriodoLimpeza{6};
+
+// The outgoing folder "saida" inside the area.
+std::string pastaSaida(Disco& disco);
+
+// Whether caminho lies strictly inside the area (the area itself does not).
+bool dentroDaPassagem(Disco& disco, std::string_view caminho);
+
+struct MedidaPasta {
+  std::int64_t arquivos = 0;
+  std::int64_t bytes = 0;
+};
+// Files (neither folders nor links) under pasta and their total size, at most 50,000 files or 4 s.
+MedidaPasta medirPasta(Disco& disco, const std::string& pasta);
+
+// Deletes the ".zip" files directly in pasta older than idade.
+void limparPacotesAntigos(Disco& disco, const std::string& pasta, std::chrono::seconds idade,
+                          std::chrono::system_clock::time_point agora);
+
+// Deletes what lies in the area unchanged for 48 h (outgoing packages after 24 h); the count.
+int limparPassagem(Disco& disco, std::chrono::system_clock::time_point agora);
+
+// The newest modification time under caminho, its own included (seconds since 1970).
+std::int64_t ultimaAlteracao(Disco& disco, const std::string& caminho);
+
+// The area cleaner: limparPassagem at once and then every 6 h, until parar.
+void vigiaLimpezaPassagem(Disco& disco, std::stop_token parar);
+
+}  // namespace quorva
