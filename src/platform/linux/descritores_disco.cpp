@@ -37,6 +37,10 @@ Resultado<Descritor> abrirRegular(int pasta, const std::string& nome, int acesso
   if (S_ISLNK(st.st_mode)) return Falha{exibido + " é um link simbólico, que não é seguido"};
   if (S_ISDIR(st.st_mode)) return Falha{exibido + " é uma pasta"};
   if (!S_ISREG(st.st_mode)) return Falha{exibido + " não é um arquivo comum"};
+  // Writing through one of several hard links changes a file known by names nobody judged.
+  if ((acesso & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
+    return Falha{exibido + " tem outros nomes (links físicos) e não é alterado"};
+  }
   Descritor fd(::open(linkDoDescritor(referencia.get()).c_str(), acesso | O_CLOEXEC | O_NOCTTY));
   if (!fd) return falhaDisco("abrir", exibido, errno);
   return fd;

@@ -98,6 +98,7 @@ struct NaoComum {
   const char* nome;
   const char* pasta;  // relative to the test folder, or absolute
   const char* entrada;
+  friend void PrintTo(const NaoComum& c, std::ostream* os) { *os << c.nome; }
 };
 
 class NaoComumTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<NaoComum> {};
@@ -126,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, NaoComumTeste,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // Names inside an opened folder never lead through a link, whether it points to a file or folder
-// outside or to nothing yet.
+// outside or to nothing yet; a hard link to a file outside is not written through.
 struct ViaLink {
   const char* nome;
   std::function<bool(PastaAberta&)> operacao;  // true when it succeeded
+  friend void PrintTo(const ViaLink& c, std::ostream* os) { *os << c.nome; }
 };
 
 class ViaLinkTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<ViaLink> {};
@@ -141,6 +143,7 @@ TEST_P(ViaLinkTeste, RecusaSemTocarOQueOLinkAponta) {
   fs::create_symlink(raiz / "fora" / "segredo", raiz / "dentro" / "arquivo");
   fs::create_directory_symlink(raiz / "fora", raiz / "dentro" / "pasta");
   fs::create_symlink(raiz / "fora" / "novo", raiz / "dentro" / "quebrado");
+  fs::create_hard_link(raiz / "fora" / "segredo", raiz / "dentro" / "fisico");
 
   auto dentro = abrir(raiz / "dentro");
   ASSERT_TRUE(dentro);
@@ -158,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ViaLink{"criarArquivo",
                               [](PastaAberta& p) {
                                 auto a = p.criarArquivo("arquivo");
+                                return a && !(*a)->escrever(bytes("trocado"));
+                              }},
+                      ViaLink{"criarArquivoLinkFisico",
+                              [](PastaAberta& p) {
+                                auto a = p.criarArquivo("fisico");
                                 return a && !(*a)->escrever(bytes("trocado"));
                               }},
                       ViaLink{"criarArquivoQuebrado", [](PastaAberta& p) { return p.criarArquivo("quebrado").ok(); }},
@@ -356,6 +364,7 @@ struct Recebidos {
   const char* userDirs;  // nullptr: no file
   uid_t donoArquivo;
   const char* esperada;  // relative to the user's home
+  friend void PrintTo(const Recebidos& c, std::ostream* os) { *os << c.nome; }
 };
 
 class RecebidosTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<Recebidos> {};
