@@ -68,8 +68,7 @@ Resultado<std::string> caminhoDoDescritor(int fd, const std::string& exibido) {
     struct stat aberto {};
     struct stat nomeado {};
     if (::fstat(fd, &aberto) != 0) return falhaDisco("obter o caminho de", exibido, errno);
-    if (::lstat(caminho.c_str(), &nomeado) != 0 || nomeado.st_dev != aberto.st_dev ||
-        nomeado.st_ino != aberto.st_ino) {
+    if (::lstat(caminho.c_str(), &nomeado) != 0 || nomeado.st_dev != aberto.st_dev || nomeado.st_ino != aberto.st_ino) {
       return Falha{exibido + " foi apagado"};
     }
   }

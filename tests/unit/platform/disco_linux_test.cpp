@@ -182,8 +182,8 @@ TEST_F(DiscoLinuxTeste, NomesQueNaoSaoUmElementoSaoRecusados) {
   fs::create_directories(raiz / "p" / "a");
   auto p = abrir(raiz / "p");
   ASSERT_TRUE(p);
-  for (const std::string& nome : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
-                                 std::string("a\0b", 3)}) {
+  for (const std::string& nome :
+       {std::string(""), std::string("."), std::string(".."), std::string("a/b"), std::string("a\0b", 3)}) {
     SCOPED_TRACE(nome);
     EXPECT_FALSE(p->criarArquivo(nome).ok());
     EXPECT_FALSE(p->criarPasta(nome).ok());
@@ -387,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, RecebidosTeste,
     ::testing::Values(
         Recebidos{"semArquivo", nullptr, 0, "Desktop"},
-        Recebidos{"relativoACasa", "# comentário\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n",
+        Recebidos{"relativoACasa",
+                  "# comentário\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n",
                   uidUsuario, "Área de Trabalho"},
         Recebidos{"absolutoNaCasa", "XDG_DESKTOP_DIR=\"/CASA/Mesa\"\n", uidUsuario, "Mesa"},
         Recebidos{"aUltimaVale", "XDG_DESKTOP_DIR=\"$HOME/Um\"\n  XDG_DESKTOP_DIR=\"$HOME/Dois\"\n", 0, "Dois"},
