@@ -35,6 +35,9 @@ struct RecebimentoTela::Aberto {
   }
 };
 
+// Out of line: Aberto is complete only here.
+RecebimentoTela::RecebimentoTela(PoliticaCaminhos& politica) : politica_(politica) {}
+
 RecebimentoTela::~RecebimentoTela() { fechar(); }
 
 void RecebimentoTela::inicio(const std::string& nome) {

@@ -17,7 +17,7 @@ namespace quorva {
 
 class RecebimentoTela {
  public:
-  explicit RecebimentoTela(PoliticaCaminhos& politica) : politica_(politica) {}
+  explicit RecebimentoTela(PoliticaCaminhos& politica);
   ~RecebimentoTela();
   RecebimentoTela(const RecebimentoTela&) = delete;
   RecebimentoTela& operator=(const RecebimentoTela&) = delete;

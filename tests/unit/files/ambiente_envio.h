@@ -29,10 +29,11 @@ struct AmbienteEnvio {
   PastaTemporaria tmp;
   CapturaLog log;
   SistemaFalso sistema;
-  DiscoLinux linux{sistema, OrigemDisco::doSistema()};
+  DiscoLinux linux{sistema, OrigemDisco{}};
   DiscoComRecebidos disco;
-  std::filesystem::path programa = tmp / "programa";
-  std::filesystem::path dados = tmp / "dados";
+  // With the temporary folder's own links resolved, as final paths report it.
+  std::filesystem::path programa = std::filesystem::canonical(tmp.caminho()) / "programa";
+  std::filesystem::path dados = std::filesystem::canonical(tmp.caminho()) / "dados";
   PoliticaCaminhos politica{disco, sistema, programa, {}};
 
   AmbienteEnvio() {
@@ -46,6 +47,7 @@ struct AmbienteEnvio {
   // Puts this policy.json in force.
   void politicaCom(std::string_view json) {
     escreverArquivo(programa / "policy.json", json);
+    std::filesystem::permissions(programa / "policy.json", std::filesystem::perms(0600));
     politica.recarregarPolitica();
   }
 };

@@ -31,9 +31,10 @@ constexpr std::string_view kDesconhecida =
     "o computador não tem mais esta transferência aberta; envie o arquivo de novo";
 
 std::vector<std::uint8_t> mensagem(std::uint8_t etiqueta, std::uint32_t r, std::string_view dados) {
-  std::vector<std::uint8_t> m{etiqueta, static_cast<std::uint8_t>(r >> 24), static_cast<std::uint8_t>(r >> 16),
-                              static_cast<std::uint8_t>(r >> 8), static_cast<std::uint8_t>(r)};
-  m.insert(m.end(), dados.begin(), dados.end());
+  std::vector<std::uint8_t> m(5 + dados.size());
+  m[0] = etiqueta;
+  for (int i = 0; i < 4; ++i) m[1 + i] = static_cast<std::uint8_t>(r >> (24 - 8 * i));
+  for (std::size_t i = 0; i < dados.size(); ++i) m[5 + i] = static_cast<std::uint8_t>(dados[i]);
   return m;
 }
 
@@ -155,7 +156,7 @@ TEST_P(EnvioInterrompidoTest, AlvoIntactoEEnvioRetomavel) {
   EXPECT_EQ(lerArquivo(parcialDe(alvo)), novo.substr(0, 15));
 
   pq(c, 6, alvo.string());
-  EXPECT_EQ(respostas(), std::vector<json>{{{"t", "pq"}, {"r", 6}, {"size", 15}}});
+  EXPECT_EQ(respostas(), (std::vector<json>{{{"t", "pq"}, {"r", 6}, {"size", 15}}}));
   put(7, alvo, static_cast<std::int64_t>(novo.size()), 15);
   enviar(7, novo.substr(15));
   EXPECT_EQ(lerArquivo(alvo), "conteúdo antigo e bom");
@@ -315,7 +316,7 @@ TEST(EnvioTroca, PastaTrocadaPorLinkDepoisDaVerificacaoNaoLevaAGravacaoParaFora)
   disco.fora = amb.tmp / "fora";
   fs::create_directories(disco.pasta);
   fs::create_directories(disco.fora);
-  teste::escreverArquivo(amb.programa / "policy.json", R"({"permitir":[")" + amb.dados.string() + R"("]})");
+  amb.politicaCom(R"({"permitir":[")" + amb.dados.string() + R"("]})");
   PoliticaCaminhos politica{disco, amb.sistema, amb.programa, {}};
   politica.recarregarPolitica();
   teste::CanalGravador canal;
