@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ TEST_F(RecebimentoTest, ArquivoCompletoSubstituiOAlvoNoFim) {
 struct CasoNome {
   std::string nome;
   std::string gravado;  // empty: refused
+  friend void PrintTo(const CasoNome& c, std::ostream* os) { *os << '"' << c.nome << '"'; }
 };
 
 class NomeRecebidoTest : public RecebimentoTest, public ::testing::WithParamInterface<CasoNome> {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +137,7 @@ TEST_F(EnvioTest, BytesAlemDoLimiteInterrompemEFicamNoArquivoLateral) {
 // An upload that ends without pe leaves the target as it was and its bytes in the side file, which
 // pq measures and a put with that offset continues; the resumed pe's digest covers the whole file.
 enum class Interrupcao { cancel, fimDaSessao };
+void PrintTo(Interrupcao i, std::ostream* os) { *os << (i == Interrupcao::cancel ? "cancel" : "fim da sessão"); }
 
 class EnvioInterrompidoTest : public EnvioTest, public ::testing::WithParamInterface<Interrupcao> {};
 
@@ -230,6 +232,7 @@ TEST_F(EnvioTest, PqMedeOArquivoLateralOuOAlvo) {
 struct CasoInvalido {
   std::int64_t size;
   std::int64_t off;
+  friend void PrintTo(const CasoInvalido& c, std::ostream* os) { *os << "size " << c.size << ", off " << c.off; }
 };
 
 class PedidoInvalidoTest : public EnvioTest, public ::testing::WithParamInterface<CasoInvalido> {};
@@ -248,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Negativos, PedidoInvalidoTest,
 struct CasoRecusa {
   std::string politica;  // %D: the data folder
   std::string motivo;
+  friend void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.politica; }
 };
 
 class RecusaEnvioTest : public EnvioTest, public ::testing::WithParamInterface<CasoRecusa> {};
