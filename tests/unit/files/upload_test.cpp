@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +217,34 @@ TEST_F(EnvioTest, MensagensQueNaoSaoDadosDeEnvioSaoIgnoradas) {
   putEnd(c, 9);
   EXPECT_EQ(respostas(), std::vector{er(9, kDesconhecida)});
   EXPECT_EQ(xfers.achar(9), download);
+}
+
+// A file whose writes fail, as on a full disk.
+struct ArquivoQueFalha final : ArquivoAberto {
+  Resultado<std::size_t> ler(std::span<std::uint8_t>) override { return std::size_t{0}; }
+  Erro escrever(std::span<const std::uint8_t>) override { return falhou("disco cheio"); }
+  Resultado<std::int64_t> tamanho() override { return std::int64_t{0}; }
+  Erro definirTamanho(std::int64_t) override { return {}; }
+  Erro posicionar(std::int64_t) override { return {}; }
+  Resultado<std::string> caminhoFinal() override { return std::string("/cheio"); }
+  Erro fechar() override { return {}; }
+};
+
+TEST_F(EnvioTest, FalhaDeGravacaoEncerraOEnvio) {
+  for (std::uint32_t r : {1, 2}) {
+    auto t = std::make_shared<xfer>();
+    t->f = std::make_unique<ArquivoQueFalha>();
+    t->w.resize(kBufferEnvio);
+    xfers.guardar(r, t);
+  }
+  enviar(1, std::string(kBufferEnvio + 1, 'x'));  // larger than the buffer: written at once
+  enviar(2, "cabe no buffer");
+  putEnd(c, 2);
+  const std::string texto = "não foi possível gravar o arquivo neste computador: disco cheio";
+  EXPECT_EQ(respostas(), (std::vector{er(1, texto), er(2, texto)}));
+  EXPECT_EQ(log(), std::vector<std::string>{"envio: erro ao gravar o arquivo: disco cheio"});
+  EXPECT_EQ(xfers.achar(1), nullptr);
+  EXPECT_EQ(xfers.achar(2), nullptr);
 }
 
 TEST_F(EnvioTest, PqMedeOArquivoLateralOuOAlvo) {
