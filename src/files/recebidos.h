@@ -17,18 +17,19 @@ namespace quorva {
 
 class RecebimentoTela {
  public:
-  explicit RecebimentoTela(PoliticaCaminhos& politica) : politica_(politica) {}
+  explicit RecebimentoTela(PoliticaCaminhos& politica);
   ~RecebimentoTela();
   RecebimentoTela(const RecebimentoTela&) = delete;
   RecebimentoTela& operator=(const RecebimentoTela&) = delete;
 
-  // {"t":"fb","name":N}: closes a file still open, opens pastaRecebidos/<last element of N>.
+  // {"t":"fb","name":N}: drops a file still open, opens pastaRecebidos/<last element of N>. The data
+  // goes to a side file that replaces the target only at fim; there is no resume on this route.
   void inicio(const std::string& nome);
   // A binary message: appended to the open file, dropped without one.
   void dados(std::span<const std::uint8_t> bytes);
   // {"t":"fe"}: the file is complete.
   void fim();
-  // The session ended: a file still open is closed.
+  // The session ended: a file still open is dropped (its side file removed).
   void fechar();
 
  private:

@@ -7,11 +7,15 @@
 
 namespace quorva {
 
+namespace {
+constexpr const char* kArquivoFechado = "arquivo fechado";
+}  // namespace
+
 xfer::~xfer() { close(); }
 
 Resultado<std::size_t> xfer::escrever(std::span<const std::uint8_t> dados) {
   std::lock_guard lk(mu);
-  if (!f) return Falha{"arquivo fechado"};
+  if (!f) return Falha{kArquivoFechado};
   if (Erro e = guardar(dados)) return *e;
   if (h && !dados.empty()) EVP_DigestUpdate(h.get(), dados.data(), dados.size());
   return dados.size();
@@ -33,21 +37,30 @@ Erro xfer::guardar(std::span<const std::uint8_t> dados) {
   return {};
 }
 
-Erro xfer::descarregar() {
-  std::lock_guard lk(mu);
-  if (!f) return falhou("arquivo fechado");
+Erro xfer::esvaziar() {
   if (wUsado == 0) return {};
   Erro e = f->escrever(std::span(w.data(), wUsado));
-  if (!e) wUsado = 0;
+  wUsado = 0;
   return e;
+}
+
+Resultado<std::unique_ptr<ArquivoAberto>> xfer::entregar() {
+  cancel = true;
+  std::lock_guard lk(mu);
+  if (!f) return Falha{kArquivoFechado};
+  if (Erro e = esvaziar()) {
+    std::ignore = f->fechar();
+    f.reset();
+    return *e;
+  }
+  return std::move(f);
 }
 
 void xfer::close() {
   cancel = true;
   std::lock_guard lk(mu);
   if (!f) return;
-  if (wUsado > 0) std::ignore = f->escrever(std::span(w.data(), wUsado));
-  wUsado = 0;
+  std::ignore = esvaziar();
   std::ignore = f->fechar();
   f.reset();
 }

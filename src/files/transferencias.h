@@ -30,8 +30,10 @@ struct xfer {
   // Writes through the buffer (straight to the file without one) and feeds the digest when there is
   // one; the count written, or the failure.
   Resultado<std::size_t> escrever(std::span<const std::uint8_t> dados);
-  // Writes out the buffer.
-  Erro descarregar();
+  // An upload's end: sets cancel, writes out the buffer and hands the file over, still open; when
+  // that write fails (or the transfer was closed meanwhile) the file is closed and the failure
+  // returned.
+  Resultado<std::unique_ptr<ArquivoAberto>> entregar();
   // Sets cancel, writes out the buffer and closes the file, ignoring failures of both. Any number of
   // times, from any thread.
   void close();
@@ -56,6 +58,7 @@ struct xfer {
  private:
   // Under mu, with f open.
   Erro guardar(std::span<const std::uint8_t> dados);
+  Erro esvaziar();
 };
 
 // The session's table: concurrent, keyed by the request number. Storing under a number in use

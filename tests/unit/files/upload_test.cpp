@@ -1,0 +1,371 @@
+#include "files/upload.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/transferencias.h"
+#include "support/rtc/canal_gravador.h"
+#include "unit/files/ambiente_envio.h"
+
+namespace quorva {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using teste::lerArquivo;
+using teste::escreverArquivo;
+using teste::parcialDe;
+using teste::sha256;
+
+constexpr std::string_view kAcimaDoLimite = "tamanho acima do limite permitido neste computador";
+constexpr std::string_view kBloqueado = "caminho bloqueado pela política deste computador";
+constexpr std::string_view kDesconhecida =
+    "o computador não tem mais esta transferência aberta; envie o arquivo de novo";
+
+std::vector<std::uint8_t> mensagem(std::uint8_t etiqueta, std::uint32_t r, std::string_view dados) {
+  std::vector<std::uint8_t> m(5 + dados.size());
+  m[0] = etiqueta;
+  for (int i = 0; i < 4; ++i) m[1 + i] = static_cast<std::uint8_t>(r >> (24 - 8 * i));
+  for (std::size_t i = 0; i < dados.size(); ++i) m[5 + i] = static_cast<std::uint8_t>(dados[i]);
+  return m;
+}
+
+json er(std::uint32_t r, std::string_view e) { return {{"t", "er"}, {"r", r}, {"e", e}}; }
+json pa(std::uint32_t r) { return {{"t", "pa"}, {"r", r}}; }
+json pr(std::uint32_t r, std::string_view conteudo) {
+  return {{"t", "pr"}, {"r", r}, {"sha", sha256(conteudo)}, {"size", conteudo.size()}};
+}
+
+class EnvioTest : public ::testing::Test {
+ protected:
+  teste::AmbienteEnvio amb;
+  teste::CanalGravador canal;
+  Transferencias xfers;
+  ContextoArquivos c{canal, xfers, amb.politica, {}};
+  fs::path alvo = amb.dados / "pasta" / "alvo.bin";
+
+  void put(std::uint32_t r, const fs::path& p, std::int64_t size, std::int64_t off = 0) {
+    putStart(c, r, p.string(), size, off);
+  }
+  void enviar(std::uint32_t r, std::string_view dados) { dadosEnvio(c, mensagem(2, r, dados)); }
+  void cancelar(std::uint32_t r) {
+    if (auto t = xfers.tirar(r)) t->close();
+  }
+  // The replies sent so far, taken off the channel's record.
+  std::vector<json> respostas() {
+    std::vector<json> v;
+    for (const auto& t : canal.textos()) v.push_back(json::parse(t));
+    v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(vistas_));
+    vistas_ += v.size();
+    return v;
+  }
+  std::vector<std::string> log() { return amb.log.textos(); }
+
+ private:
+  std::size_t vistas_ = 0;
+};
+
+bool temLinha(const std::vector<std::string>& linhas, std::string_view linha) {
+  return std::find(linhas.begin(), linhas.end(), linha) != linhas.end();
+}
+
+// A new upload in messages of these sizes: the digest computed as the data arrives is the stored
+// file's, and only pe puts the file in place.
+class EnvioNovoTest : public EnvioTest, public ::testing::WithParamInterface<std::vector<std::size_t>> {};
+
+TEST_P(EnvioNovoTest, GuardaOArquivoInteiroComSeuSha256) {
+  std::string conteudo;
+  for (std::size_t n : GetParam()) {
+    std::string pedaco(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) pedaco[i] = static_cast<char>('a' + (conteudo.size() + i) % 23);
+    conteudo += pedaco;
+  }
+  put(1, alvo, static_cast<std::int64_t>(conteudo.size()));
+  EXPECT_EQ(respostas(), std::vector{pa(1)});
+  std::size_t pos = 0;
+  for (std::size_t n : GetParam()) {
+    enviar(1, std::string_view(conteudo).substr(pos, n));
+    pos += n;
+  }
+  EXPECT_FALSE(fs::exists(alvo));
+  putEnd(c, 1);
+  EXPECT_EQ(respostas(), std::vector{pr(1, conteudo)});
+  EXPECT_EQ(lerArquivo(alvo), conteudo);
+  EXPECT_FALSE(fs::exists(parcialDe(alvo)));
+  EXPECT_EQ(xfers.achar(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tamanhos, EnvioNovoTest,
+                         ::testing::Values(std::vector<std::size_t>{},            // size 0, pe at once
+                                           std::vector<std::size_t>{1, 1000, 3},  // gathered in the buffer
+                                           std::vector<std::size_t>{5000, kBufferEnvio + 7, 1}));
+
+TEST_F(EnvioTest, TamanhoDeclaradoAcimaDoLimiteERecusado) {
+  amb.politicaCom(R"({"put_max_mb":1})");
+  put(3, alvo, 1048577);
+  EXPECT_EQ(respostas(), std::vector{er(3, kAcimaDoLimite)});
+  EXPECT_TRUE(temLinha(log(), "política: put de 1048577 bytes acima do limite de 1048576"));
+  EXPECT_FALSE(fs::exists(alvo.parent_path()));
+  EXPECT_EQ(xfers.achar(3), nullptr);
+}
+
+TEST_F(EnvioTest, BytesAlemDoLimiteInterrompemEFicamNoArquivoLateral) {
+  amb.politicaCom(R"({"put_max_mb":1})");
+  fs::create_directories(alvo.parent_path());
+  escreverArquivo(alvo, "bom");
+  put(3, alvo, 1000);
+  const std::string mega(1048576, 'x');
+  enviar(3, mega);
+  EXPECT_EQ(respostas(), std::vector{pa(3)});
+  enviar(3, "y");
+  EXPECT_EQ(respostas(), std::vector{er(3, kAcimaDoLimite)});
+  EXPECT_TRUE(temLinha(log(), "política: envio interrompido (limite put_max_mb)"));
+  EXPECT_EQ(lerArquivo(parcialDe(alvo)), mega);
+  EXPECT_EQ(lerArquivo(alvo), "bom");
+  EXPECT_EQ(xfers.achar(3), nullptr);
+}
+
+// An upload that ends without pe leaves the target as it was and its bytes in the side file, which
+// pq measures and a put with that offset continues; the resumed pe's digest covers the whole file.
+enum class Interrupcao { cancel, fimDaSessao };
+void PrintTo(Interrupcao i, std::ostream* os) { *os << (i == Interrupcao::cancel ? "cancel" : "fim da sessão"); }
+
+class EnvioInterrompidoTest : public EnvioTest, public ::testing::WithParamInterface<Interrupcao> {};
+
+TEST_P(EnvioInterrompidoTest, AlvoIntactoEEnvioRetomavel) {
+  fs::create_directories(alvo.parent_path());
+  escreverArquivo(alvo, "conteúdo antigo e bom");
+  const std::string novo = "primeira parte;segunda parte";
+  put(5, alvo, static_cast<std::int64_t>(novo.size()));
+  enviar(5, novo.substr(0, 15));
+  if (GetParam() == Interrupcao::cancel) {
+    cancelar(5);
+  } else {
+    xfers.fecharTodas();
+  }
+  enviar(5, "descartado");
+  EXPECT_EQ(respostas(), std::vector{pa(5)});
+  EXPECT_EQ(lerArquivo(alvo), "conteúdo antigo e bom");
+  EXPECT_EQ(lerArquivo(parcialDe(alvo)), novo.substr(0, 15));
+
+  pq(c, 6, alvo.string());
+  EXPECT_EQ(respostas(), (std::vector<json>{{{"t", "pq"}, {"r", 6}, {"size", 15}}}));
+  put(7, alvo, static_cast<std::int64_t>(novo.size()), 15);
+  enviar(7, novo.substr(15));
+  EXPECT_EQ(lerArquivo(alvo), "conteúdo antigo e bom");
+  putEnd(c, 7);
+  EXPECT_EQ(respostas(), (std::vector{pa(7), pr(7, novo)}));
+  EXPECT_EQ(lerArquivo(alvo), novo);
+  EXPECT_FALSE(fs::exists(parcialDe(alvo)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fins, EnvioInterrompidoTest, ::testing::Values(Interrupcao::cancel, Interrupcao::fimDaSessao));
+
+TEST_F(EnvioTest, RetomadaSemArquivoLateralContinuaOAlvoAlongadoComZeros) {
+  fs::create_directories(alvo.parent_path());
+  const std::string cinquenta(50, 'c');
+  escreverArquivo(alvo, cinquenta);
+  put(2, alvo, 150, 100);
+  enviar(2, std::string(50, 'd'));
+  putEnd(c, 2);
+  const std::string inteiro = cinquenta + std::string(50, '\0') + std::string(50, 'd');
+  EXPECT_EQ(respostas(), (std::vector{pa(2), pr(2, inteiro)}));
+  EXPECT_EQ(lerArquivo(alvo), inteiro);
+}
+
+TEST_F(EnvioTest, FimRepetidoOuDesconhecido) {
+  put(4, alvo, 1);
+  enviar(4, "z");
+  putEnd(c, 4);
+  putEnd(c, 4);
+  EXPECT_EQ(respostas(), (std::vector{pa(4), pr(4, "z"), er(4, kDesconhecida)}));
+  EXPECT_TRUE(temLinha(log(), "envio: fim recebido de uma transferência desconhecida (id 4)"));
+}
+
+// Binary messages that are not data of a live upload change nothing and get no reply; a download
+// under another number is not written to.
+TEST_F(EnvioTest, MensagensQueNaoSaoDadosDeEnvioSaoIgnoradas) {
+  fs::create_directories(alvo.parent_path());
+  escreverArquivo(amb.dados / "baixando.bin", "original");
+  auto download = std::make_shared<xfer>();
+  download->f = std::move(*amb.disco.abrirArquivo((amb.dados / "baixando.bin").string()));
+  xfers.guardar(9, download);
+
+  put(1, alvo, 2);
+  dadosEnvio(c, mensagem(2, 1, ""));    // tag and number only
+  dadosEnvio(c, mensagem(1, 1, "tt"));  // another tag
+  enviar(2, "nn");                      // no transfer
+  enviar(9, "dd");                      // a download
+  enviar(1, "ok");
+  putEnd(c, 1);
+  EXPECT_EQ(respostas(), (std::vector{pa(1), pr(1, "ok")}));
+  EXPECT_EQ(lerArquivo(alvo), "ok");
+  EXPECT_EQ(xfers.achar(9), download);
+  EXPECT_FALSE(download->cancel);
+
+  putEnd(c, 9);
+  EXPECT_EQ(respostas(), std::vector{er(9, kDesconhecida)});
+  EXPECT_EQ(xfers.achar(9), download);
+}
+
+// A file whose writes fail, as on a full disk.
+struct ArquivoQueFalha final : ArquivoAberto {
+  Resultado<std::size_t> ler(std::span<std::uint8_t>) override { return std::size_t{0}; }
+  Erro escrever(std::span<const std::uint8_t>) override { return falhou("disco cheio"); }
+  Resultado<std::int64_t> tamanho() override { return std::int64_t{0}; }
+  Erro definirTamanho(std::int64_t) override { return {}; }
+  Erro posicionar(std::int64_t) override { return {}; }
+  Resultado<std::string> caminhoFinal() override { return std::string("/cheio"); }
+  Erro fechar() override { return {}; }
+};
+
+TEST_F(EnvioTest, FalhaDeGravacaoEncerraOEnvio) {
+  for (std::uint32_t r : {1, 2}) {
+    auto t = std::make_shared<xfer>();
+    t->f = std::make_unique<ArquivoQueFalha>();
+    t->w.resize(kBufferEnvio);
+    xfers.guardar(r, t);
+  }
+  enviar(1, std::string(kBufferEnvio + 1, 'x'));  // larger than the buffer: written at once
+  enviar(2, "cabe no buffer");
+  putEnd(c, 2);
+  const std::string texto = "não foi possível gravar o arquivo neste computador: disco cheio";
+  EXPECT_EQ(respostas(), (std::vector{er(1, texto), er(2, texto)}));
+  EXPECT_EQ(log(), std::vector<std::string>{"envio: erro ao gravar o arquivo: disco cheio"});
+  EXPECT_EQ(xfers.achar(1), nullptr);
+  EXPECT_EQ(xfers.achar(2), nullptr);
+}
+
+TEST_F(EnvioTest, PqMedeOArquivoLateralOuOAlvo) {
+  pq(c, 1, alvo.string());
+  fs::create_directories(alvo.parent_path());
+  escreverArquivo(alvo, std::string(50, 'a'));
+  pq(c, 2, alvo.string());
+  escreverArquivo(parcialDe(alvo), std::string(30, 'b'));
+  pq(c, 3, alvo.string());
+  EXPECT_EQ(respostas(), (std::vector<json>{{{"t", "pq"}, {"r", 1}, {"size", -1}},
+                                            {{"t", "pq"}, {"r", 2}, {"size", 50}},
+                                            {{"t", "pq"}, {"r", 3}, {"size", 30}}}));
+}
+
+struct CasoInvalido {
+  std::int64_t size;
+  std::int64_t off;
+  friend void PrintTo(const CasoInvalido& c, std::ostream* os) { *os << "size " << c.size << ", off " << c.off; }
+};
+
+class PedidoInvalidoTest : public EnvioTest, public ::testing::WithParamInterface<CasoInvalido> {};
+
+TEST_P(PedidoInvalidoTest, TamanhoOuPosicaoNegativosSaoRecusados) {
+  put(1, alvo, GetParam().size, GetParam().off);
+  EXPECT_EQ(respostas(), std::vector{er(1, "pedido de envio inválido: tamanho ou posição negativos")});
+  EXPECT_FALSE(fs::exists(alvo.parent_path()));
+  EXPECT_EQ(xfers.achar(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Negativos, PedidoInvalidoTest,
+                         ::testing::Values(CasoInvalido{-1, 0}, CasoInvalido{10, -1}));
+
+// The target and its side file must both be allowed for writing.
+struct CasoRecusa {
+  std::string politica;  // %D: the data folder
+  std::string motivo;
+  friend void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.politica; }
+};
+
+class RecusaEnvioTest : public EnvioTest, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(RecusaEnvioTest, NadaEGravado) {
+  fs::create_directories(alvo.parent_path());
+  escreverArquivo(alvo, "bom");
+  std::string texto = GetParam().politica;
+  for (auto i = texto.find("%D"); i != std::string::npos; i = texto.find("%D")) texto.replace(i, 2, amb.dados.string());
+  amb.politicaCom(texto);
+
+  put(1, alvo, 3);
+  EXPECT_EQ(respostas(), std::vector{er(1, kBloqueado)});
+  const std::string linha = "política: bloqueou put de \"" + alvo.string() + "\": " + std::string(kBloqueado) + " (" +
+                            GetParam().motivo + ")";
+  EXPECT_TRUE(temLinha(log(), linha)) << linha;
+  EXPECT_EQ(lerArquivo(alvo), "bom");
+  EXPECT_FALSE(fs::exists(parcialDe(alvo)));
+  EXPECT_EQ(xfers.achar(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Politicas, RecusaEnvioTest,
+    ::testing::Values(CasoRecusa{R"({"somente_leitura":true})", "somente leitura"},
+                      CasoRecusa{R"({"negar":["%D/pasta"]})", "negada pela política"},
+                      CasoRecusa{R"({"negar":["%D/pasta/.alvo.bin.quorva-parcial"]})", "negada pela política"},
+                      CasoRecusa{R"({"permitir":["%D/pasta/alvo.bin"]})", "fora das pastas permitidas"}));
+
+// The folder was opened when the upload started: swapping it for a link to another place
+// afterwards changes neither where the data goes nor where pe puts the file.
+TEST_F(EnvioTest, PastaTrocadaPorLinkDepoisDoInicioNaoDesviaAGravacao) {
+  const fs::path fora = amb.tmp / "fora";
+  fs::create_directories(fora);
+  put(1, alvo, 4);
+  fs::rename(alvo.parent_path(), amb.dados / "movida");
+  fs::create_directory_symlink(fora, alvo.parent_path());
+  enviar(1, "dado");
+  putEnd(c, 1);
+  EXPECT_EQ(respostas(), (std::vector{pa(1), pr(1, "dado")}));
+  EXPECT_TRUE(fs::is_empty(fora));
+  EXPECT_EQ(lerArquivo(amb.dados / "movida" / "alvo.bin"), "dado");
+}
+
+// A Linux disk that swaps the target's folder for a link to `fora` right after the policy asked
+// for its final path, as a local user racing the check would.
+struct DiscoQueTroca : teste::DiscoComRecebidos {
+  fs::path pasta;
+  fs::path fora;
+  bool armado = true;
+  Resultado<std::string> caminhoFinal(const std::string& caminho) override {
+    auto r = DiscoComRecebidos::caminhoFinal(caminho);
+    if (armado && caminho == pasta.string()) {
+      armado = false;
+      fs::rename(pasta, pasta.string() + "-original");
+      fs::create_directory_symlink(fora, pasta);
+    }
+    return r;
+  }
+};
+
+TEST(EnvioTroca, PastaTrocadaPorLinkDepoisDaVerificacaoNaoLevaAGravacaoParaFora) {
+  teste::AmbienteEnvio amb;
+  DiscoQueTroca disco;
+  disco.real = &amb.linux;
+  disco.pasta = amb.dados / "pasta";
+  disco.fora = amb.tmp / "fora";
+  fs::create_directories(disco.pasta);
+  fs::create_directories(disco.fora);
+  amb.politicaCom(R"({"permitir":[")" + amb.dados.string() + R"("]})");
+  PoliticaCaminhos politica{disco, amb.sistema, amb.programa, {}};
+  politica.recarregarPolitica();
+  teste::CanalGravador canal;
+  Transferencias xfers;
+  const ContextoArquivos c{canal, xfers, politica, {}};
+
+  putStart(c, 1, (disco.pasta / "alvo.bin").string(), 4, 0);
+  ASSERT_FALSE(disco.armado);
+  dadosEnvio(c, mensagem(2, 1, "dado"));
+  putEnd(c, 1);
+  ASSERT_EQ(canal.textos().size(), 2U);
+  EXPECT_EQ(json::parse(canal.textos()[0])["t"], "er");
+  EXPECT_EQ(json::parse(canal.textos()[1]), er(1, kDesconhecida));
+  EXPECT_TRUE(fs::is_empty(disco.fora));
+}
+
+}  // namespace
+}  // namespace quorva
