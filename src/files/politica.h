@@ -13,6 +13,7 @@
 
 #include "base/resultado.h"
 #include "platform/disco.h"
+#include "platform/sistema.h"
 
 namespace quorva {
 
@@ -29,7 +30,7 @@ struct Policy {
 
 // Expands %NAME% references from the agent's environment (unset: empty), normalises and resolves
 // one policy or built-in entry. Errors: "entrada inválida %q: %w", or resolver's unchanged.
-Resultado<std::string> preparar(Disco& disco, std::string_view entrada);
+Resultado<std::string> preparar(Disco& disco, Sistema& sistema, std::string_view entrada);
 
 // The final path of the nearest existing ancestor of a normalised path, with the missing levels
 // put back and normalised again; refuses with "não foi possível verificar o caminho".
@@ -39,7 +40,8 @@ Resultado<std::string> resolver(Disco& disco, const std::string& normalizado);
 // "não foi possível ler %s: %w", "policy.json inválido: %w",
 // "policy.json inválido: put_max_mb não pode ser negativo", "policy.json, permitir: %w",
 // "policy.json, negar: %w".
-Resultado<Policy> lerPolitica(Disco& disco, const std::filesystem::path& arquivo);
+// The file is read only when no other account could have changed it (see lerArquivoConfiavel).
+Resultado<Policy> lerPolitica(Disco& disco, Sistema& sistema, const std::filesystem::path& arquivo);
 
 // The policy in force with the built-in protection, guarded by muPolitica.
 //
@@ -50,7 +52,9 @@ class PoliticaCaminhos {
   // pastaPrograma: the executable's folder (config.json, policy.json, the deployment file);
   // protegidos: the other built-in entries (the data folder's secret files, the program folder, the
   // system's own, see Disco::protegidosDoSistema), each prepared like a policy entry.
-  PoliticaCaminhos(Disco& disco, std::filesystem::path pastaPrograma, std::vector<std::string> protegidos);
+  // sistema: the environment the %NAME% references of entries read.
+  PoliticaCaminhos(Disco& disco, Sistema& sistema, std::filesystem::path pastaPrograma,
+                   std::vector<std::string> protegidos);
 
   Disco& disco() { return disco_; }
   EstiloCaminho estilo() const { return estilo_; }
@@ -76,6 +80,7 @@ class PoliticaCaminhos {
   void iniciarEmbutidos();
 
   Disco& disco_;
+  Sistema& sistema_;
   const EstiloCaminho estilo_;
   const std::filesystem::path pastaPrograma_;
   const std::vector<std::string> protegidos_;
