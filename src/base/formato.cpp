@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "base/utf8.h"
+
 namespace quorva {
 namespace {
 
@@ -26,6 +28,36 @@ std::string formaSimples(const ValorFormato& v) {
 }
 
 }  // namespace
+
+std::string citar(std::string_view texto) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < texto.size();) {
+    const CodePoint cp = lerCodePoint(texto, i);
+    const auto byte = static_cast<unsigned char>(texto[i]);
+    i += cp.tamanho;
+    switch (cp.valido ? cp.valor : U'\uFFFD') {
+      case U'"': out += "\\\""; continue;
+      case U'\\': out += "\\\\"; continue;
+      case U'\a': out += "\\a"; continue;
+      case U'\b': out += "\\b"; continue;
+      case U'\f': out += "\\f"; continue;
+      case U'\n': out += "\\n"; continue;
+      case U'\r': out += "\\r"; continue;
+      case U'\t': out += "\\t"; continue;
+      case U'\v': out += "\\v"; continue;
+      default: break;
+    }
+    if (!cp.valido || cp.valor < 0x20 || cp.valor == 0x7F) {
+      out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xF]);
+    } else if (cp.valor >= 0x80 && cp.valor < 0xA0) {
+      out.append("\\u00").append(1, kHex[cp.valor >> 4]).append(1, kHex[cp.valor & 0xF]);
+    } else {
+      out.append(texto.substr(i - cp.tamanho, cp.tamanho));
+    }
+  }
+  return out + "\"";
+}
 
 std::string formatarLista(std::string_view fmt, std::initializer_list<ValorFormato> valores) {
   std::string out;
@@ -58,6 +90,8 @@ std::string formatarLista(std::string_view fmt, std::initializer_list<ValorForma
       } else {
         out += "%!f(" + formaSimples(v) + ")";
       }
+    } else if (verbo == "q") {
+      out += citar(formaSimples(v));
     } else if (verbo == "d" && !std::holds_alternative<std::int64_t>(v.valor())) {
       out += "%!d(" + formaSimples(v) + ")";
     } else {

@@ -1,4 +1,4 @@
-// printf-style formatting of log texts: %d, %s, %v, %.1f and %%.
+// printf-style formatting of log texts: %d, %s, %v, %q, %.1f and %%.
 #pragma once
 
 #include <concepts>
@@ -27,10 +27,15 @@ class ValorFormato {
   std::variant<std::int64_t, bool, double, std::string> v_;
 };
 
-// Fills fmt with the values in order. %v is a value's plain form (true/false, decimal, text).
+// Fills fmt with the values in order. %v is a value's plain form (true/false, decimal, text); %q
+// is that form quoted (see citar).
 // A placeholder without a value or of the wrong kind is written as "%!d(MISSING)"-style markers,
 // never an error.
 std::string formatarLista(std::string_view fmt, std::initializer_list<ValorFormato> valores);
+
+// texto in double quotes, with backslash, double quote, control characters and bytes that are not
+// UTF-8 escaped (\n, \t, \", \\, \xNN, \u0085 for the C1 controls); other UTF-8 is kept as is.
+std::string citar(std::string_view texto);
 
 template <class... A>
 std::string formatar(std::string_view fmt, const A&... a) {
