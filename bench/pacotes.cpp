@@ -129,7 +129,7 @@ void BM_CompactarPasta1GB(benchmark::State& state) {
   state.counters["pacote_MB"] = static_cast<double>(pacote) / kMiB;
   state.counters["pico_rss_a_mais_MB"] = static_cast<double>(pico) / 1024;
 }
-BENCHMARK(BM_CompactarPasta1GB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompactarPasta1GB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 }  // namespace quorva

@@ -191,6 +191,15 @@ TEST_F(PacotesTeste, CompactaAPastaSemArquivosProtegidosNemLinks) {
   EXPECT_LE(lidas["notes.txt"].mtime, depois + 2);
 }
 
+TEST_F(PacotesTeste, NomeDoPacoteTrocaOsCaracteresProibidos) {
+  const fs::path pasta = fora / R"(a:b*c?"d<e>f|g\h)";
+  fs::create_directories(pasta);
+  escreverArquivo(pasta / "x", "x");
+  zipPasta(ctx, 9, pasta.string());
+  const std::string nome = fs::path(resposta()["path"].get<std::string>()).filename().string();
+  EXPECT_TRUE(std::regex_match(nome, std::regex(R"(\d{13}-a_b_c__d_e_f_g_h\.zip)"))) << nome;
+}
+
 TEST_F(PacotesTeste, NadaLegivelNaoDeixaPacote) {
   zipPasta(ctx, 4, prog.string());  // only config.json and policy.json, both protected
   EXPECT_EQ(resposta(), (json{{"t", "er"},
