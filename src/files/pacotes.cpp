@@ -5,7 +5,10 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
