@@ -182,12 +182,21 @@ Resultado<PosseFonteZip> criar(std::unique_ptr<FonteZip> fonte) {
 
 }  // namespace
 
-Resultado<PosseFonteZip> fonteArquivo(ArquivoAberto& arquivo, bool escrita, std::shared_ptr<FalhasZip> falhas) {
-  return criar(std::make_unique<FonteZip>(arquivo, escrita, std::move(falhas)));
-}
-
 Resultado<PosseFonteZip> fonteAdiada(AbrirParaZip abrir, std::int64_t tamanho, std::shared_ptr<FalhasZip> falhas) {
   return criar(std::make_unique<FonteZip>(std::move(abrir), tamanho, std::move(falhas)));
+}
+
+Resultado<PosseZip> abrirZip(ArquivoAberto& arquivo, bool escrita, const std::shared_ptr<FalhasZip>& falhas) {
+  auto fonte = criar(std::make_unique<FonteZip>(arquivo, escrita, falhas));
+  if (!fonte) return fonte.falha();
+  zip_error_t erro;
+  zip_error_init(&erro);
+  PosseZip zip(zip_open_from_source(fonte->get(), escrita ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY, &erro));
+  std::string texto = zip ? "" : falhas->primeira ? falhas->primeira->texto : textoErroZip(erro);
+  zip_error_fini(&erro);
+  if (!zip) return Falha{std::move(texto)};
+  std::ignore = fonte->release();  // the archive owns it now
+  return zip;
 }
 
 std::string textoErroZip(zip_error_t& erro) { return zip_error_strerror(&erro); }

@@ -31,15 +31,15 @@ struct FalhasZip {
   }
 };
 
-// A seekable source over an open file the caller keeps open until the archive is closed; with
-// escrita it also takes the archive libzip writes (from offset 0, the file cut to what was written).
-Resultado<PosseFonteZip> fonteArquivo(ArquivoAberto& arquivo, bool escrita, std::shared_ptr<FalhasZip> falhas);
-
 // A source whose file is opened by abrir when libzip starts reading it and closed when it is done;
 // at most `tamanho` bytes are read, so a file that grows while it is copied (the package itself, a
 // log) cannot keep the copy going.
 using AbrirParaZip = std::function<Resultado<std::unique_ptr<ArquivoAberto>>()>;
 Resultado<PosseFonteZip> fonteAdiada(AbrirParaZip abrir, std::int64_t tamanho, std::shared_ptr<FalhasZip> falhas);
+
+// An archive over an open file the caller keeps open until the archive is closed: read, or with
+// escrita written anew from offset 0 (the file cut to what was written).
+Resultado<PosseZip> abrirZip(ArquivoAberto& arquivo, bool escrita, const std::shared_ptr<FalhasZip>& falhas);
 
 // Text of a libzip error, or of the archive's last error.
 std::string textoErroZip(zip_error_t& erro);

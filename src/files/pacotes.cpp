@@ -362,21 +362,9 @@ void zipPasta(const ContextoArquivos& c, std::uint32_t r, const std::string& p) 
                 .falhas = falhas,
                 .proprioPacote = juntar(estilo, saidaFinal ? *saidaFinal : pastaSaida(disco), nome),
                 .momento = std::chrono::system_clock::to_time_t(agora)};
-  Erro erro;
-  PosseZip zip;
-  if (auto fonte = fonteArquivo(**arquivo, true, falhas); !fonte) {
-    erro = fonte.erro();
-  } else {
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip.reset(zip_open_from_source(fonte->get(), ZIP_CREATE | ZIP_TRUNCATE, &ze));
-    if (zip) {
-      std::ignore = fonte->release();  // the archive owns it now
-    } else {
-      erro = Falha{textoErroZip(ze)};
-    }
-    zip_error_fini(&ze);
-  }
+  auto aberto = abrirZip(**arquivo, true, falhas);
+  Erro erro = aberto.erro();
+  PosseZip zip = aberto ? std::move(*aberto) : nullptr;
   if (!erro && itens) {
     k.zip = zip.get();
     std::vector<std::string> niveis;
@@ -444,21 +432,11 @@ void unzipPasta(const ContextoArquivos& c, std::uint32_t r, const std::string& p
     responderErro(c.canal, r, invalido + arquivo.falha().texto);
     return;
   }
-  auto falhas = std::make_shared<FalhasZip>();
-  auto fonte = fonteArquivo(**arquivo, false, falhas);
-  if (!fonte) {
-    responderErro(c.canal, r, invalido + fonte.falha().texto);
-    return;
-  }
-  zip_error_t ze;
-  zip_error_init(&ze);
-  GuardaEscopo liberarErro([&] { zip_error_fini(&ze); });
-  PosseZip zip(zip_open_from_source(fonte->get(), ZIP_RDONLY, &ze));
+  auto zip = abrirZip(**arquivo, false, std::make_shared<FalhasZip>());
   if (!zip) {
-    responderErro(c.canal, r, invalido + (falhas->primeira ? falhas->primeira->texto : textoErroZip(ze)));
+    responderErro(c.canal, r, invalido + zip.falha().texto);
     return;
   }
-  std::ignore = fonte->release();  // the archive owns it now
 
   auto destino = criarPastasParaGravar(c.politica, *destFinal);
   if (!destino) {
@@ -466,13 +444,13 @@ void unzipPasta(const ContextoArquivos& c, std::uint32_t r, const std::string& p
     return;
   }
   auto caminhoDestino = (*destino)->caminhoFinal();
-  Descompactacao d{.zip = zip.get(),
+  Descompactacao d{.zip = zip->get(),
                    .politica = c.politica,
                    .estilo = estilo,
                    .destino = **destino,
                    .caminhoDestino = caminhoDestino ? *caminhoDestino : *destFinal,
                    .cap = c.politica.limitePutBytes()};
-  const zip_int64_t total = zip_get_num_entries(zip.get(), 0);
+  const zip_int64_t total = zip_get_num_entries(zip->get(), 0);
   for (zip_int64_t i = 0; i < total; ++i) {
     if (auto texto = descompactarEntrada(d, static_cast<zip_uint64_t>(i))) {
       ++d.ignorados;
