@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
+#include "base/resultado.h"
 #include "platform/disco.h"
 
 namespace quorva {
@@ -17,6 +19,12 @@ inline constexpr std::chrono::hours kPeriodoLimpeza{6};
 
 // The outgoing folder "saida" inside the area.
 std::string pastaSaida(Disco& disco);
+
+// The outgoing folder opened, it and the area created when missing ("saida" never through a link).
+Resultado<std::unique_ptr<PastaAberta>> abrirPastaSaida(Disco& disco);
+
+// Whether a file name ends in ".zip", letter case ignored.
+bool terminaEmZip(std::string_view nome);
 
 // Whether caminho lies strictly inside the area (the area itself does not).
 bool dentroDaPassagem(Disco& disco, std::string_view caminho);
@@ -31,6 +39,8 @@ MedidaPasta medirPasta(Disco& disco, const std::string& pasta);
 // Deletes the ".zip" files directly in pasta older than idade.
 void limparPacotesAntigos(Disco& disco, const std::string& pasta, std::chrono::seconds idade,
                           std::chrono::system_clock::time_point agora);
+// The same inside an opened folder.
+void limparPacotesAntigos(PastaAberta& pasta, std::chrono::seconds idade, std::chrono::system_clock::time_point agora);
 
 // Deletes what lies in the area unchanged for 48 h (outgoing packages after 24 h); the count.
 int limparPassagem(Disco& disco, std::chrono::system_clock::time_point agora);
