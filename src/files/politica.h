@@ -56,7 +56,7 @@ class PoliticaCaminhos {
   PoliticaCaminhos(Disco& disco, Sistema& sistema, std::filesystem::path pastaPrograma,
                    std::vector<std::string> protegidos);
 
-  Disco& disco() { return disco_; }
+  Disco& disco() const { return disco_; }
   EstiloCaminho estilo() const { return estilo_; }
 
   // Rebuilds the built-in list, then loads policy.json from the program folder and installs it; an
