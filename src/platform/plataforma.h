@@ -7,6 +7,7 @@
 
 #include "platform/caixa_mensagem.h"
 #include "platform/carga.h"
+#include "platform/disco.h"
 #include "platform/elevacao.h"
 #include "platform/mesa.h"
 #include "platform/pasta_compartilhada.h"
@@ -33,6 +34,7 @@ struct Plataforma {
   Telas& telas;
   PedidosParada& parada;
   Mesa& mesa;
+  Disco& disco;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends. main() makes

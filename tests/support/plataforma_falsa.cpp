@@ -17,6 +17,27 @@ Resultado<SaidaProcesso> ProcessosFalsos::executar(const PedidoProcesso& p) {
   return resposta;
 }
 
+namespace {
+
+const Falha semDisco{"nenhum disco neste teste"};
+
+}  // namespace
+
+Resultado<std::string> DiscoFalso::caminhoFinal(const std::string& caminho) {
+  if (!real) return semDisco;
+  return real->caminhoFinal(caminho);
+}
+
+Resultado<std::unique_ptr<PastaAberta>> DiscoFalso::abrirPasta(const std::string& caminho) {
+  if (!real) return semDisco;
+  return real->abrirPasta(caminho);
+}
+
+Resultado<std::unique_ptr<ArquivoAberto>> DiscoFalso::abrirArquivo(const std::string& caminho) {
+  if (!real) return semDisco;
+  return real->abrirArquivo(caminho);
+}
+
 std::ostream& operator<<(std::ostream& os, const ElevacaoFalsa::Pedido& p) {
   os << "{argumentos:";
   for (const auto& a : p.argumentos) os << " [" << a << "]";

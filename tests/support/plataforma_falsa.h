@@ -141,6 +141,24 @@ struct MesaFalsa : Mesa {
   bool bloqueioDeixado() override { return deixado; }
 };
 
+// Hands every call to the Disco the test put in `real` (the Linux backend over temporary folders,
+// say); without one there is no disk: nothing exists, nothing opens, no folders are named.
+struct DiscoFalso : Disco {
+  Disco* real = nullptr;
+
+  EstiloCaminho estilo() const override { return real ? real->estilo() : EstiloCaminho::posix; }
+  bool existe(const std::string& caminho) override { return real && real->existe(caminho); }
+  Resultado<std::string> caminhoFinal(const std::string& caminho) override;
+  Resultado<std::unique_ptr<PastaAberta>> abrirPasta(const std::string& caminho) override;
+  Resultado<std::unique_ptr<ArquivoAberto>> abrirArquivo(const std::string& caminho) override;
+  std::vector<std::string> unidades() override { return real ? real->unidades() : std::vector<std::string>{}; }
+  std::string pastaRecebidos() override { return real ? real->pastaRecebidos() : std::string(); }
+  std::string areaPassagem() override { return real ? real->areaPassagem() : std::string(); }
+  std::vector<std::string> protegidosDoSistema() override {
+    return real ? real->protegidosDoSistema() : std::vector<std::string>{};
+  }
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -156,8 +174,9 @@ struct PlataformaFalsa {
   TelasFalsas telas;
   PedidosParadaFalsos parada;
   MesaFalsa mesa;
+  DiscoFalso disco;
   Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                        pastaCompartilhada, carga,     telas,    parada,   mesa};
+                        pastaCompartilhada, carga,     telas,    parada,   mesa,  disco};
 };
 
 }  // namespace quorva::teste

@@ -1,5 +1,6 @@
 #include "platform/linux/caixa_mensagem_linux.h"
 #include "platform/linux/carga_linux.h"
+#include "platform/linux/disco_linux.h"
 #include "platform/linux/elevacao_linux.h"
 #include "platform/linux/mesa_x11.h"
 #include "platform/linux/pasta_compartilhada_linux.h"
@@ -26,8 +27,9 @@ Plataforma& plataformaDoSistema() {
   static CargaLinux carga;
   static TelasX11 telas;
   static MesaX11 mesa;
+  static DiscoLinux disco{sistema, OrigemDisco::doSistema()};
   static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                               pastaCompartilhada, carga,     telas,    parada,   mesa};
+                               pastaCompartilhada, carga,     telas,    parada,   mesa,  disco};
   return plataforma;
 }
 

@@ -1,13 +1,12 @@
 // The sd-login side of the session resolution: the only part that needs a running login manager.
-#include <pwd.h>
 #include <sys/utsname.h>
 #include <systemd/sd-login.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "base/posse.h"
 #include "platform/linux/sessao_grafica.h"
+#include "platform/linux/usuarios_linux.h"
 
 namespace quorva {
 namespace {
@@ -15,14 +14,6 @@ namespace {
 using TextoC = PosseC<char, std::free>;
 
 std::string texto(const TextoC& t) { return t ? std::string(t.get()) : std::string(); }
-
-std::string casaDe(uid_t uid) {
-  struct passwd pw {};
-  struct passwd* achado = nullptr;
-  std::vector<char> espaco(16384);
-  if (::getpwuid_r(uid, &pw, espaco.data(), espaco.size(), &achado) != 0 || achado == nullptr) return {};
-  return pw.pw_dir ? pw.pw_dir : "";
-}
 
 // The active session of seat0 when it is an X11 one (a user's desktop or the greeter); nothing for
 // a text console, Wayland, or a machine without logind.
@@ -44,7 +35,7 @@ std::optional<SessaoGrafica> sessaoAtivaSeat0() {
 
   char* display = nullptr;
   if (sd_session_get_display(sessao.get(), &display) < 0) return std::nullopt;
-  SessaoGrafica s{texto(TextoC(display)), uid, casaDe(uid)};
+  SessaoGrafica s{texto(TextoC(display)), uid, casaDoUsuario(uid)};
   if (s.display.empty()) return std::nullopt;
   return s;
 }
