@@ -6,6 +6,7 @@
 
 #include "base/registro.h"
 #include "core/pastas.h"
+#include "files/validar_politica.h"
 #include "session/qualidade.h"
 #include "session/servico_sessoes.h"
 #include "agent/agente.h"
@@ -26,6 +27,11 @@ int runAgent(Plataforma& plataforma, ValoresIniciais& valores, const std::vector
   return codigo;
 }
 
+// "politica [arquivo]": checks a policy file in a message box. argv[1] is the command word.
+int papelPolitica(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::string>& argv) {
+  return validarPolitica(plataforma, {argv.begin() + 2, argv.end()});
+}
+
 constexpr std::array<Papel, 12> kPapeis{{
     {"run", runAgent},
     {"service", nullptr},
@@ -35,7 +41,7 @@ constexpr std::array<Papel, 12> kPapeis{{
     {"senha", papelSenha},
     {"copiar", nullptr},
     {"cliplist", nullptr},
-    {"politica", nullptr},
+    {"politica", papelPolitica},
     {"atualizar", nullptr},
     {"uninstall", nullptr},
     {"senha-janela", nullptr},

@@ -61,6 +61,12 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   estado.definirSenhaEmVigor(*hash);
   logar("agente iniciado:", config->Name, config->ID);
   estado.definirConfig(*config);
+  // Besides config.json and policy.json: the whole program folder with the deployment file, and the
+  // FTP account's secret file.
+  PoliticaCaminhos politica(plataforma.disco, plataforma.sistema, pasta,
+                            {pasta.string(), (pasta / "implantacao.json").string(),
+                             (valores.pastaDados / "ftp.bin").string()});
+  politica.recarregarPolitica();
 
   EntradaMensagens entrada(valores.vagasMensagens);
   LigacoesBrokers ligacoes(implantacao->brokers, entrada);
@@ -72,7 +78,7 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   EscritorStatus status(estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
   sessoes = fabrica(AmbienteSessoes{plataforma, valores, pasta, implantacao->stun, estado,
-                                    [&status](std::string_view evento) { status.addHistory(evento); }});
+                                    [&status](std::string_view evento) { status.addHistory(evento); }, politica});
 
   std::jthread tarefaStatus(
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });

@@ -18,8 +18,7 @@ nlohmann::json mensagemInfo(ServicoSessoes& servico, const Session& s) {
       {"blk", s.blk.load()},
       // Only the encoder sets up the shared track; without it no session carries one.
       {"video", s.hasTrack},
-      // No path policy restricts file access until file access exists.
-      {"pol", false},
+      {"pol", servico.ambiente().politica.politicaAtiva()},
   };
 }
 

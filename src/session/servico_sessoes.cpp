@@ -260,6 +260,8 @@ void ServicoSessoes::openCtl(const std::shared_ptr<Session>& s, const std::share
     s->ctl = ctl;
   }
   joined(*s);
+  // An edited policy.json takes effect with the next connection.
+  ambiente_.politica.recarregarPolitica();
   logar("canal de controle aberto");
   sendInfo(*s);
   emTarefa([this, s](std::stop_token) {

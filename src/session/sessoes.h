@@ -11,6 +11,7 @@
 #include "base/resultado.h"
 #include "core/estado.h"
 #include "core/valores_iniciais.h"
+#include "files/politica.h"
 #include "platform/plataforma.h"
 
 namespace quorva {
@@ -24,6 +25,8 @@ struct AmbienteSessoes {
   EstadoAgente& estado;
   // Adds an event to the access history and rewrites status.json.
   std::function<void(std::string_view evento)> addHistory;
+  // The path policy every file request is judged by; reloaded when a control channel opens.
+  PoliticaCaminhos& politica;
 };
 
 // An offer whose password matched.

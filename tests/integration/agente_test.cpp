@@ -192,6 +192,22 @@ TEST_F(AgenteTeste, OfertaCertaEhEntregueERespondidaPeloBroker) {
   EXPECT_NE(logAgente().find("agente iniciado: PC1 0123456789abcdef"), std::string::npos);
 }
 
+TEST_F(AgenteTeste, PoliticaInvalidaNaPartidaFicaNoLog) {
+  escreverConfig(hashPW(kId, kSenha), chaveTexto());
+  teste::escreverArquivo(pastaPrograma / "policy.json", R"({"put_max_mb":-1})");
+  std::filesystem::permissions(pastaPrograma / "policy.json", std::filesystem::perms(0600));
+  iniciar();
+  // Subscribed: the start-up is behind it.
+  console();
+  const std::string log = logAgente();
+  const auto inicio = log.find("agente iniciado: PC1 0123456789abcdef");
+  const auto politica = log.find("POLÍTICA IGNORADA (arquivo inválido; valendo só a proteção embutida): "
+                                 "policy.json inválido: put_max_mb não pode ser negativo\n");
+  ASSERT_NE(inicio, std::string::npos) << log;
+  ASSERT_NE(politica, std::string::npos) << log;
+  EXPECT_LT(inicio, politica);
+}
+
 TEST_F(AgenteTeste, SenhaErradaRecebeRecusaDepoisDeUmSegundo) {
   escreverConfig(hashPW(kId, kSenha), chaveTexto());
   iniciar();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -51,7 +52,7 @@ TEST_F(Programa, SenhaSemElevacaoVaiPelaEntradaPadraoDoPkexec) {
   falsa.sistema.admin = false;
   ElevacaoLinux pkexec(falsa.sistema, falsa.processos);
   Plataforma comPkexec{falsa.sistema, falsa.processos, falsa.protecao, falsa.servico, pkexec,
-                       falsa.caixa,   falsa.pastaCompartilhada, falsa.carga, falsa.telas, falsa.parada, falsa.mesa};
+                       falsa.caixa,   falsa.pastaCompartilhada, falsa.carga, falsa.telas, falsa.parada, falsa.mesa, falsa.disco};
   const std::string senha = "Segredo-Novo-77";
   EXPECT_EQ(executarPrograma(comPkexec, tabelaPapeis(), {"quorva-agent", "senha", senha}), 0);
   ASSERT_EQ(falsa.processos.chamadas.size(), 1u);
@@ -96,7 +97,7 @@ TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {
 }
 
 TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
-  for (const char* papel : {"service", "tray", "info", "ftp", "copiar", "cliplist", "politica", "atualizar",
+  for (const char* papel : {"service", "tray", "info", "ftp", "copiar", "cliplist", "atualizar",
                             "uninstall", "senha-janela"}) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", papel}), kSaidaPapelIndisponivel);
@@ -104,6 +105,18 @@ TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
                                                             "\" não está disponível nesta versão do programa\n");
   }
   EXPECT_TRUE(falsa.caixa.mostradas.empty());
+}
+
+TEST_F(Programa, PoliticaConfereOArquivoDado) {
+  const auto arquivo = falsa.sistema.exe.parent_path() / "rascunho.json";
+  teste::escreverArquivo(arquivo, R"({"negar":["relativo"]})");
+  std::filesystem::permissions(arquivo, std::filesystem::perms(0600));
+  EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "politica", arquivo.string()}), 1);
+  ASSERT_EQ(falsa.caixa.mostradas.size(), 1u);
+  EXPECT_EQ(falsa.caixa.mostradas[0].second,
+            "A política NÃO é válida (o agente vai ignorá-la e usar só a proteção embutida):\n\n"
+            "policy.json, negar: entrada inválida \"relativo\": caminho bloqueado pela política deste computador "
+            "(caminho não absoluto)");
 }
 
 TEST_F(Programa, WindowsAntigoRecusaSemDespachar) {

@@ -42,7 +42,9 @@ Erro ArquivoAbertoLinux::definirTamanho(std::int64_t n) {
 
 Erro ArquivoAbertoLinux::posicionar(std::int64_t posicao) {
   if (posicao < 0) return falhaDisco("posicionar em", exibido_, EINVAL);
-  if (::lseek(fd_.get(), static_cast<off_t>(posicao), SEEK_SET) < 0) return falhaDisco("posicionar em", exibido_, errno);
+  if (::lseek(fd_.get(), static_cast<off_t>(posicao), SEEK_SET) < 0) {
+    return falhaDisco("posicionar em", exibido_, errno);
+  }
   return {};
 }
 

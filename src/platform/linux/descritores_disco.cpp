@@ -37,6 +37,10 @@ Resultado<Descritor> abrirRegular(int pasta, const std::string& nome, int acesso
   if (S_ISLNK(st.st_mode)) return Falha{exibido + " é um link simbólico, que não é seguido"};
   if (S_ISDIR(st.st_mode)) return Falha{exibido + " é uma pasta"};
   if (!S_ISREG(st.st_mode)) return Falha{exibido + " não é um arquivo comum"};
+  // Writing through one of several hard links changes a file known by names nobody judged.
+  if ((acesso & O_ACCMODE) != O_RDONLY && st.st_nlink > 1) {
+    return Falha{exibido + " tem outros nomes (links físicos) e não é alterado"};
+  }
   Descritor fd(::open(linkDoDescritor(referencia.get()).c_str(), acesso | O_CLOEXEC | O_NOCTTY));
   if (!fd) return falhaDisco("abrir", exibido, errno);
   return fd;
@@ -64,8 +68,7 @@ Resultado<std::string> caminhoDoDescritor(int fd, const std::string& exibido) {
     struct stat aberto {};
     struct stat nomeado {};
     if (::fstat(fd, &aberto) != 0) return falhaDisco("obter o caminho de", exibido, errno);
-    if (::lstat(caminho.c_str(), &nomeado) != 0 || nomeado.st_dev != aberto.st_dev ||
-        nomeado.st_ino != aberto.st_ino) {
+    if (::lstat(caminho.c_str(), &nomeado) != 0 || nomeado.st_dev != aberto.st_dev || nomeado.st_ino != aberto.st_ino) {
       return Falha{exibido + " foi apagado"};
     }
   }

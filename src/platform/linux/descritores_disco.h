@@ -17,6 +17,7 @@ Falha falhaDisco(std::string_view acao, const std::string& exibido, int erro);
 // `acesso` (O_RDONLY, O_RDWR). The name is first opened as a bare reference, which never blocks nor
 // starts a device; only a regular file is then reopened through that reference, so what was
 // checked is what gets opened. With seguirLinks false a link in the last element is refused.
+// A file with several hard links is refused for writing.
 // `exibido` names the file in messages.
 Resultado<Descritor> abrirRegular(int pasta, const std::string& nome, int acesso, bool seguirLinks,
                                   const std::string& exibido);

@@ -38,11 +38,16 @@ TipoEntrada tipoDeModo(mode_t modo) {
 
 std::optional<TipoEntrada> tipoDeDirent(unsigned char tipo) {
   switch (tipo) {
-    case DT_REG: return TipoEntrada::arquivo;
-    case DT_DIR: return TipoEntrada::pasta;
-    case DT_LNK: return TipoEntrada::link;
-    case DT_UNKNOWN: return std::nullopt;
-    default: return TipoEntrada::outro;
+    case DT_REG:
+      return TipoEntrada::arquivo;
+    case DT_DIR:
+      return TipoEntrada::pasta;
+    case DT_LNK:
+      return TipoEntrada::link;
+    case DT_UNKNOWN:
+      return std::nullopt;
+    default:
+      return TipoEntrada::outro;
   }
 }
 
@@ -81,7 +86,8 @@ Resultado<std::vector<InfoEntrada>> listarDescritor(int pasta, bool detalhes, co
       entradas.push_back(InfoEntrada{std::string(nome), tipo.value_or(TipoEntrada::outro)});
     }
   }
-  std::sort(entradas.begin(), entradas.end(), [](const InfoEntrada& a, const InfoEntrada& b) { return a.nome < b.nome; });
+  std::sort(entradas.begin(), entradas.end(),
+            [](const InfoEntrada& a, const InfoEntrada& b) { return a.nome < b.nome; });
   return entradas;
 }
 
@@ -92,7 +98,9 @@ Erro apagarEm(int pasta, const std::string& nome, TipoEntrada tipo, const std::s
     if (::unlinkat(pasta, nome.c_str(), 0) != 0) return falhaDisco("apagar", exibido, errno);
     return {};
   }
-  if (profundidade >= profundidadeMaxima) return Falha{"não foi possível apagar " + exibido + ": pastas aninhadas demais"};
+  if (profundidade >= profundidadeMaxima) {
+    return Falha{"não foi possível apagar " + exibido + ": pastas aninhadas demais"};
+  }
   {
     const Descritor sub(::openat(pasta, nome.c_str(), flagsPasta));
     if (!sub) return falhaDisco("apagar", exibido, errno);
@@ -108,7 +116,8 @@ Erro apagarEm(int pasta, const std::string& nome, TipoEntrada tipo, const std::s
 
 }  // namespace
 
-PastaAbertaLinux::PastaAbertaLinux(Descritor fd, std::string exibido) : fd_(std::move(fd)), exibido_(std::move(exibido)) {}
+PastaAbertaLinux::PastaAbertaLinux(Descritor fd, std::string exibido)
+    : fd_(std::move(fd)), exibido_(std::move(exibido)) {}
 
 std::string PastaAbertaLinux::exibir(std::string_view nome) const { return juntarCaminho(exibido_, nome); }
 

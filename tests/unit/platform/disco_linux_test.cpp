@@ -98,6 +98,7 @@ struct NaoComum {
   const char* nome;
   const char* pasta;  // relative to the test folder, or absolute
   const char* entrada;
+  friend void PrintTo(const NaoComum& c, std::ostream* os) { *os << c.nome; }
 };
 
 class NaoComumTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<NaoComum> {};
@@ -126,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, NaoComumTeste,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // Names inside an opened folder never lead through a link, whether it points to a file or folder
-// outside or to nothing yet.
+// outside or to nothing yet; a hard link to a file outside is not written through.
 struct ViaLink {
   const char* nome;
   std::function<bool(PastaAberta&)> operacao;  // true when it succeeded
+  friend void PrintTo(const ViaLink& c, std::ostream* os) { *os << c.nome; }
 };
 
 class ViaLinkTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<ViaLink> {};
@@ -141,6 +143,7 @@ TEST_P(ViaLinkTeste, RecusaSemTocarOQueOLinkAponta) {
   fs::create_symlink(raiz / "fora" / "segredo", raiz / "dentro" / "arquivo");
   fs::create_directory_symlink(raiz / "fora", raiz / "dentro" / "pasta");
   fs::create_symlink(raiz / "fora" / "novo", raiz / "dentro" / "quebrado");
+  fs::create_hard_link(raiz / "fora" / "segredo", raiz / "dentro" / "fisico");
 
   auto dentro = abrir(raiz / "dentro");
   ASSERT_TRUE(dentro);
@@ -160,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 auto a = p.criarArquivo("arquivo");
                                 return a && !(*a)->escrever(bytes("trocado"));
                               }},
+                      ViaLink{"criarArquivoLinkFisico",
+                              [](PastaAberta& p) {
+                                auto a = p.criarArquivo("fisico");
+                                return a && !(*a)->escrever(bytes("trocado"));
+                              }},
                       ViaLink{"criarArquivoQuebrado", [](PastaAberta& p) { return p.criarArquivo("quebrado").ok(); }},
                       ViaLink{"abrirPasta", [](PastaAberta& p) { return p.abrirPasta("pasta").ok(); }},
                       ViaLink{"criarPasta",
@@ -174,8 +182,8 @@ TEST_F(DiscoLinuxTeste, NomesQueNaoSaoUmElementoSaoRecusados) {
   fs::create_directories(raiz / "p" / "a");
   auto p = abrir(raiz / "p");
   ASSERT_TRUE(p);
-  for (const std::string& nome : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
-                                 std::string("a\0b", 3)}) {
+  for (const std::string& nome :
+       {std::string(""), std::string("."), std::string(".."), std::string("a/b"), std::string("a\0b", 3)}) {
     SCOPED_TRACE(nome);
     EXPECT_FALSE(p->criarArquivo(nome).ok());
     EXPECT_FALSE(p->criarPasta(nome).ok());
@@ -356,6 +364,7 @@ struct Recebidos {
   const char* userDirs;  // nullptr: no file
   uid_t donoArquivo;
   const char* esperada;  // relative to the user's home
+  friend void PrintTo(const Recebidos& c, std::ostream* os) { *os << c.nome; }
 };
 
 class RecebidosTeste : public DiscoLinuxTeste, public ::testing::WithParamInterface<Recebidos> {};
@@ -378,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, RecebidosTeste,
     ::testing::Values(
         Recebidos{"semArquivo", nullptr, 0, "Desktop"},
-        Recebidos{"relativoACasa", "# comentário\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n",
+        Recebidos{"relativoACasa",
+                  "# comentário\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Área de Trabalho\"\n",
                   uidUsuario, "Área de Trabalho"},
         Recebidos{"absolutoNaCasa", "XDG_DESKTOP_DIR=\"/CASA/Mesa\"\n", uidUsuario, "Mesa"},
         Recebidos{"aUltimaVale", "XDG_DESKTOP_DIR=\"$HOME/Um\"\n  XDG_DESKTOP_DIR=\"$HOME/Dois\"\n", 0, "Dois"},

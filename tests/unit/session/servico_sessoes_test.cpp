@@ -16,6 +16,7 @@
 #include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
+#include "platform/linux/disco_linux.h"
 #include "support/arquivos.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
@@ -128,12 +129,14 @@ class ServicoSessoesTeste : public ::testing::Test {
   EstadoAgente estado;
   std::mutex mu;
   std::condition_variable cv;
+  PoliticaCaminhos politica{falsa.plataforma.disco, falsa.sistema, falsa.sistema.exe.parent_path(), {}};
   AmbienteSessoes ambiente{falsa.plataforma, valores, falsa.sistema.exe.parent_path(), {}, estado,
                            [this](std::string_view evento) {
                              std::lock_guard lk(mu);
                              historico.emplace_back(evento);
                              cv.notify_all();
-                           }};
+                           },
+                           politica};
   std::vector<std::string> respostas;
   std::vector<std::string> historico;
   Erro falhaPublicar;
@@ -152,6 +155,7 @@ TEST_F(ServicoSessoesTeste, SessaoCompletaInfoSenhaEFim) {
   EXPECT_EQ(info["ver"], "1.8.8");
   EXPECT_EQ(info["video"], false);
   EXPECT_EQ(info["blk"], false);
+  EXPECT_EQ(info["pol"], false);
   ASSERT_TRUE(esperarHistorico(1));
   EXPECT_EQ(historico[0], "suporte conectou");
   EXPECT_EQ(servico.contarAbertas(), 1);
@@ -567,13 +571,29 @@ TEST_F(ServicoSessoesTeste, SetpwUmPorVezComEsperaLimitada) {
   EXPECT_TRUE(estado.confereSenha(kId, "Senha-Antiga1"));
 }
 
+TEST_F(ServicoSessoesTeste, PoliticaGravadaAntesDaConexaoValeNoInfo) {
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  // Written after the agent started: the opening control channel reloads it.
+  teste::escreverArquivo(ambiente.pasta / "policy.json", R"({"somente_leitura":true})");
+  std::filesystem::permissions(ambiente.pasta / "policy.json", std::filesystem::perms(0600));
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  auto info = proxima(console, vistas);
+  EXPECT_EQ(info["pol"], true) << info;
+  EXPECT_TRUE(politica.checar(ambiente.pasta.string(), false).ok());
+  EXPECT_FALSE(politica.checar((ambiente.pasta / "policy.json").string(), false).ok());
+}
+
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
   CaixaRetida caixa;
   Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
                       caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
-                      falsa.mesa};
+                      falsa.mesa,    falsa.disco};
   ServicoSessoes retido{
-      AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory}};
+      AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory,
+                      ambiente.politica}};
   teste::ConsoleWebrtc console({});
   conectarEm(retido, console, "sid-callc");
   std::size_t vistas = 0;
