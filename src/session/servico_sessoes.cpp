@@ -279,6 +279,9 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   s->filaSetpw.descartar();
   s->filaCallc.descartar();
   s->filaBlock.descartar();
+  s->filaArquivos.descartar();
+  // A download waiting for room sees its transfer cancelled and ends; an upload keeps what it wrote.
+  s->xf.fecharTodas();
   desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {
