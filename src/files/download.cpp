@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <span>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "base/registro.h"
 #include "files/abertura.h"
 #include "files/caminhos.h"
+#include "files/passagem.h"
 #include "files/recusa.h"
 
 namespace quorva {
@@ -26,24 +26,13 @@ constexpr std::size_t kCabecalho = 5;  // tag and request number
 
 using Resumo = PosseC<EVP_MD_CTX, EVP_MD_CTX_free>;
 
-std::string pastaSaidaDe(Disco& disco) { return juntar(disco.estilo(), disco.areaPassagem(), "saida"); }
-
-bool terminaEmZip(EstiloCaminho estilo, std::string_view caminho) {
-  if (caminho.size() < 4) return false;
-  std::string fim(caminho.substr(caminho.size() - 4));
-  if (estilo == EstiloCaminho::windows) {
-    std::transform(fim.begin(), fim.end(), fim.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  }
-  return fim == ".zip";
-}
-
 // The package a refused path names in the outgoing folder, opened level by level below that folder
 // without following a link, and kept only when the file opened really is such a package: a link or
 // a swapped folder planted in the area must not serve what it points to.
 Resultado<std::unique_ptr<ArquivoAberto>> abrirPacoteDeSaida(Disco& disco, const std::string& limpo,
                                                               const Falha& recusaOriginal) {
   const EstiloCaminho estilo = disco.estilo();
-  const std::string saida = pastaSaidaDe(disco);
+  const std::string saida = pastaSaida(disco);
   auto pasta = disco.abrirPasta(saida);
   if (!pasta) return pasta.falha();
   std::unique_ptr<PastaAberta> atual = std::move(*pasta);
@@ -197,8 +186,8 @@ void cancel(Transferencias& xfers, std::uint32_t r) {
 
 bool ehPacoteDeSaida(Disco& disco, std::string_view caminhoLimpo) {
   const EstiloCaminho estilo = disco.estilo();
-  const std::string saida = pastaSaidaDe(disco);
-  return caminhoLimpo.size() > saida.size() && abaixo(estilo, caminhoLimpo, saida) && terminaEmZip(estilo, caminhoLimpo) &&
+  const std::string saida = pastaSaida(disco);
+  return caminhoLimpo.size() > saida.size() && abaixo(estilo, caminhoLimpo, saida) && terminaEmZip(caminhoLimpo) &&
          caminhoLimpo.find("..") == std::string_view::npos;
 }
 

@@ -1,6 +1,8 @@
 // Sessions over real WebRTC connections with a console made of a raw webrtcbin.
 #include "session/servico_sessoes.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -633,6 +635,37 @@ TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia)
   EXPECT_FALSE(s->xf.achar(12));
   std::lock_guard lk(transferencia->mu);
   EXPECT_FALSE(transferencia->f);
+}
+
+TEST_F(ServicoSessoesTeste, EnvioPeloCanalDeControleEPelaRotaDaTela) {
+  namespace fs = std::filesystem;
+  const fs::path raiz = fs::canonical(pasta.caminho());
+  DiscoLinux disco{falsa.sistema, OrigemDisco{{}, ::geteuid(), (raiz / "casa").string()}};
+  falsa.disco.real = &disco;
+  fs::create_directories(raiz / "docs");
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+
+  // put, its data as a binary message on the control channel, pe.
+  const std::string alvo = (raiz / "docs" / "novo.txt").string();
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 21}, {"p", alvo}, {"size", 5}, {"off", 0}}.dump());
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":21})"));
+  console.enviarBinario("c", {2, 0, 0, 0, 21, 'h', 'e', 'l', 'l', 'o'});
+  console.enviarTexto("c", R"({"t":"pe","r":21})");
+  EXPECT_EQ(proxima(console, vistas),
+            json::parse(R"({"t":"pr","r":21,"size":5,)"
+                        R"("sha":"2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824"})"));
+  EXPECT_EQ(teste::lerArquivo(alvo), "hello");
+
+  // The screen channel's route drops a file, by its last name only, into the received-files folder.
+  teste::CapturaLog log;
+  console.enviarTexto("tela", R"({"t":"fb","name":"../../x.txt"})");
+  console.enviarBinario("tela", {'a', 'b', 'c'});
+  console.enviarTexto("tela", R"({"t":"fe"})");
+  ASSERT_TRUE(log.esperarTexto("arquivo recebido", 10s));
+  EXPECT_EQ(teste::lerArquivo(disco.pastaRecebidos() + "/x.txt"), "abc");
 }
 
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
