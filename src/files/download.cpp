@@ -46,8 +46,10 @@ Resultado<std::unique_ptr<ArquivoAberto>> abrirPacoteDeSaida(Disco& disco, const
   }
   auto arquivo = atual->abrirArquivo(resto);
   if (!arquivo) return arquivo.falha();
+  // The handle's path as the system reports it, in the canonical form the outgoing folder is in.
   auto final = (*arquivo)->caminhoFinal();
-  if (!final || !ehPacoteDeSaida(disco, *final)) return recusaOriginal;
+  auto normal = final ? normalizar(estilo, *final) : Resultado<std::string>(recusaOriginal);
+  if (!normal || !ehPacoteDeSaida(disco, *normal)) return recusaOriginal;
   return std::move(*arquivo);
 }
 
