@@ -15,6 +15,27 @@ std::string carimboLocal(char separadorData, std::chrono::system_clock::time_poi
   return buf;
 }
 
+std::string textoDuracao(std::chrono::milliseconds d) {
+  std::int64_t ms = d.count();
+  if (ms == 0) return "0s";
+  std::string texto = ms < 0 ? "-" : "";
+  if (ms < 0) ms = -ms;
+  if (ms < 1000) return texto + std::to_string(ms) + "ms";
+  const std::int64_t horas = ms / 3600000;
+  const std::int64_t minutos = ms / 60000 % 60;
+  if (horas > 0) texto += std::to_string(horas) + "h";
+  if (horas > 0 || minutos > 0) texto += std::to_string(minutos) + "m";
+  texto += std::to_string(ms / 1000 % 60);
+  if (const auto fracao = static_cast<int>(ms % 1000); fracao > 0) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, ".%03d", fracao);
+    std::string casas = buf;
+    while (casas.back() == '0') casas.pop_back();
+    texto += casas;
+  }
+  return texto + "s";
+}
+
 std::int64_t agoraMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -67,4 +67,21 @@ bool ehEspacoUnicode(char32_t c) {
   }
 }
 
+std::string_view aparar(std::string_view s) {
+  while (!s.empty()) {
+    const CodePoint cp = lerCodePoint(s, 0);
+    if (!cp.valido || !ehEspacoUnicode(cp.valor)) break;
+    s.remove_prefix(cp.tamanho);
+  }
+  // From the end: the last code point starts at the last byte that is not a continuation byte.
+  while (!s.empty()) {
+    std::size_t inicio = s.size() - 1;
+    while (inicio > 0 && s.size() - inicio < 4 && (static_cast<unsigned char>(s[inicio]) & 0xC0) == 0x80) --inicio;
+    const CodePoint cp = lerCodePoint(s, inicio);
+    if (!cp.valido || inicio + cp.tamanho != s.size() || !ehEspacoUnicode(cp.valor)) break;
+    s.remove_suffix(cp.tamanho);
+  }
+  return s;
+}
+
 }  // namespace quorva

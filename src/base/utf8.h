@@ -22,4 +22,7 @@ std::size_t contarCodePoints(std::string_view s);
 // White space as Unicode defines it (the White_Space property).
 bool ehEspacoUnicode(char32_t c);
 
+// s without the white space (ehEspacoUnicode) at either end.
+std::string_view aparar(std::string_view s);
+
 }  // namespace quorva

@@ -15,9 +15,12 @@ bool ehTeclaOuBotao(const std::string& t) { return t == "kd" || t == "ku" || t =
 
 }  // namespace
 
-void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes) {
+void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes, RotaEnvioTela* rota) {
   // Binary messages are file data of the upload route.
-  if (!texto) return;
+  if (!texto) {
+    if (rota) rota->dados(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return;
+  }
   const auto o = nlohmann::json::parse(bytes, nullptr, false);
   if (o.is_discarded() || !o.is_object()) return;
   // "name" is the upload route's file name; a message whose name is not a text is refused here, as
@@ -25,7 +28,14 @@ void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes) {
   std::string t;
   std::string nome;
   if (!lerCampo(o, "t", t) || !lerCampo(o, "name", nome)) return;
-  if (t == "fb" || t == "fe") return;  // the upload route
+  if (t == "fb") {
+    if (rota) rota->inicio(nome);
+    return;
+  }
+  if (t == "fe") {
+    if (rota) rota->fim();
+    return;
+  }
   auto evento = lerInputEvent(o);
   if (!evento) return;
   if (ehTeclaOuBotao(evento->T)) {

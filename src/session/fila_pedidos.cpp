@@ -6,11 +6,11 @@ namespace quorva {
 
 FilaPedidos::Entrada FilaPedidos::entrar(ctlMsg& m) {
   std::lock_guard lk(mu_);
-  if (!servindo_) {
-    servindo_ = true;
+  if (servindo_ < servidores_) {
+    ++servindo_;
     return Entrada::servir;
   }
-  if (espera_.size() >= kPedidosEmEspera) {
+  if (espera_.size() >= emEspera_) {
     ++recusados_;
     return Entrada::recusado;
   }
@@ -21,7 +21,7 @@ FilaPedidos::Entrada FilaPedidos::entrar(ctlMsg& m) {
 std::optional<ctlMsg> FilaPedidos::proximo() {
   std::lock_guard lk(mu_);
   if (espera_.empty()) {
-    servindo_ = false;
+    --servindo_;
     return std::nullopt;
   }
   ctlMsg m = std::move(espera_.front());

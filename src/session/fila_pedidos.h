@@ -1,12 +1,14 @@
-// Requests of one kind from one session, served one at a time in arrival order. The request that
-// finds the queue idle starts one serving task; that task takes the requests queued behind it and
-// ends when none is left, so an idle session holds no thread for it. At most kPedidosEmEspera
-// wait behind the one in hand; more are refused.
+// Requests of one kind from one session, served in arrival order by at most a fixed number of
+// serving tasks (one by default, so one at a time). A request that finds a server free starts one
+// serving task; that task takes the requests queued behind it and ends when none is left, so an
+// idle session holds no thread for it. At most a fixed number wait (kPedidosEmEspera by default);
+// more are refused.
 //
-// Threads: entrar runs on the control channel's callback, proximo on the serving task, descartar
+// Threads: entrar runs on the control channel's callback, proximo on the serving tasks, descartar
 // on whoever closes the session; all may overlap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -19,15 +21,18 @@ namespace quorva {
 
 class FilaPedidos {
  public:
+  explicit FilaPedidos(std::size_t servidores = 1, std::size_t emEspera = kPedidosEmEspera)
+      : servidores_(servidores), emEspera_(emEspera) {}
+
   enum class Entrada {
-    servir,    // the caller starts the serving task, which serves this request first
-    naFila,    // a serving task runs and will take it
+    servir,    // the caller starts a serving task, which serves this request first
+    naFila,    // every server is busy; one of them will take it
     recusado,  // too many waiting: dropped
   };
 
   // On servir the request is left to the caller; on naFila it is moved into the queue.
   Entrada entrar(ctlMsg& m);
-  // The next request for the serving task, or nothing: the task then ends, and the next entrar
+  // The next request for a serving task, or nothing: that task then ends, and a later entrar
   // starts a new one.
   std::optional<ctlMsg> proximo();
   // Drops the requests still waiting (the session ended); the one in hand finishes.
@@ -36,9 +41,11 @@ class FilaPedidos {
   std::uint64_t recusados() const;
 
  private:
+  const std::size_t servidores_;
+  const std::size_t emEspera_;
   mutable std::mutex mu_;
-  std::deque<ctlMsg> espera_;  // mu_
-  bool servindo_ = false;      // mu_
+  std::deque<ctlMsg> espera_;    // mu_
+  std::size_t servindo_ = 0;     // mu_: serving tasks running
   std::uint64_t recusados_ = 0;  // mu_
 };
 

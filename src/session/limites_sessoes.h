@@ -22,6 +22,14 @@ inline constexpr std::size_t kMaximoSessoes = 8;
 // Requests of one slow kind (setpw, callc) waiting behind the one in hand, per session.
 inline constexpr std::size_t kPedidosEmEspera = 4;
 
+// File requests (ls, get, find, pq, zipdir, unzip) of one session served at once, each on a task of
+// its own. A download holds its task until the whole file is out, so this is also how many
+// downloads one session runs side by side; a panel rarely has more than a few going.
+inline constexpr std::size_t kTarefasArquivos = 16;
+
+// File requests of one session waiting for one of those tasks; more are refused.
+inline constexpr std::size_t kArquivosEmEspera = 64;
+
 // Refused requests of one kind are logged at the first and then at every this many.
 inline constexpr std::uint64_t kIntervaloLogRecusas = 50;
 

@@ -9,6 +9,7 @@
 #include "base/formato.h"
 #include "base/registro.h"
 #include "base/valor_externo.h"
+#include "files/recebidos.h"
 #include "rtc/conexao_par.h"
 #include "screen/entrada_mensagem.h"
 #include "session/bloqueio.h"
@@ -33,6 +34,25 @@ constexpr std::string_view kPreparoFalhou = "preparação da conexão falhou";
 
 std::string_view motivoDe(EstadoConexao e) {
   return e == EstadoConexao::fechado ? "conexão encerrada pelo console" : "conexão falhou";
+}
+
+// The screen channel's upload route, served by the session's receiver of files.
+class RotaRecebimento final : public RotaEnvioTela {
+ public:
+  explicit RotaRecebimento(RecebimentoTela& r) : r_(r) {}
+  void inicio(const std::string& nome) override { r_.inicio(nome); }
+  void dados(std::span<const std::uint8_t> bytes) override { r_.dados(bytes); }
+  void fim() override { r_.fim(); }
+
+ private:
+  RecebimentoTela& r_;
+};
+
+void mensagemDeTela(FilaEntrada& fila, const std::weak_ptr<Session>& fraca, bool texto, std::string_view bytes) {
+  const auto s = fraca.lock();
+  if (!s) return;
+  RotaRecebimento rota(*s->recebimento);
+  onMessage(fila, texto, bytes, &rota);
 }
 
 }  // namespace
@@ -121,6 +141,7 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
   auto s = std::make_shared<Session>();
   s->registro = &registro_;
   s->sid = oferta.sid;
+  s->recebimento = std::make_unique<RecebimentoTela>(ambiente_.politica);
   if (!reservar(s)) return;
   // However set-up ends, the session leaves the set-up set when this returns.
   struct Preparo {
@@ -209,7 +230,9 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
     canal->aoTexto([this, fraca](std::string_view texto) {
       if (auto s = fraca.lock()) onCtlTexto(*this, s, texto);
     });
-    // Binary messages carry upload data, taken once uploads exist; until then they are dropped.
+    canal->aoBinario([this, fraca](std::span<const std::uint8_t> dados) {
+      if (auto s = fraca.lock()) onCtlBinario(*this, s, dados);
+    });
   } else {
     canal->aoAbrir([this, fraca, canalFraco] {
       logar("canal de tela aberto");
@@ -219,9 +242,9 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
       if (s && c) open(s, c);
     });
     FilaEntrada& fila = ambiente_.valores.filaEntrada;
-    canal->aoTexto([&fila](std::string_view texto) { onMessage(fila, true, texto); });
-    canal->aoBinario([&fila](std::span<const std::uint8_t> dados) {
-      onMessage(fila, false, std::string_view(reinterpret_cast<const char*>(dados.data()), dados.size()));
+    canal->aoTexto([&fila, fraca](std::string_view texto) { mensagemDeTela(fila, fraca, true, texto); });
+    canal->aoBinario([&fila, fraca](std::span<const std::uint8_t> dados) {
+      mensagemDeTela(fila, fraca, false, std::string_view(reinterpret_cast<const char*>(dados.data()), dados.size()));
     });
   }
   canal->aoFechar([this, fraca] {
@@ -279,6 +302,10 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   s->filaSetpw.descartar();
   s->filaCallc.descartar();
   s->filaBlock.descartar();
+  s->filaArquivos.descartar();
+  // A download waiting for room sees its transfer cancelled and ends; an upload keeps what it wrote.
+  s->xf.fecharTodas();
+  if (s->recebimento) s->recebimento->fechar();
   desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {

@@ -55,5 +55,13 @@ TEST(EhEspacoUnicode, PropriedadeWhiteSpace) {
   }
 }
 
+TEST(Aparar, CortaEspacoUnicodeDasPontas) {
+  EXPECT_EQ(aparar(" \t\u3000a b\u00A0\n"), "a b");
+  EXPECT_EQ(aparar("\u2005 \u3000"), "");
+  EXPECT_EQ(aparar(""), "");
+  // Invalid bytes are not white space, whatever follows them.
+  EXPECT_EQ(aparar("\xa0 x \xe3\x80"), "\xa0 x \xe3\x80");
+}
+
 }  // namespace
 }  // namespace quorva

@@ -65,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
         Mensagem{"onNumero", true, R"({"t":"blk","on":1})", std::nullopt}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Records what the upload route receives.
+struct RotaGravadora final : RotaEnvioTela {
+  std::vector<std::string> passos;
+  void inicio(const std::string& nome) override { passos.push_back("fb " + nome); }
+  void dados(std::span<const std::uint8_t> b) override { passos.push_back("dados " + std::string(b.begin(), b.end())); }
+  void fim() override { passos.push_back("fe"); }
+};
+
+TEST(RotaEnvioTela, ArquivoVaiParaARotaEmOrdemENadaParaAFila) {
+  FilaEntrada fila(kCapacidadeFilaEntrada);
+  RotaGravadora rota;
+  onMessage(fila, true, R"({"t":"fb","name":"..\\x.exe"})", &rota);
+  onMessage(fila, false, "abc", &rota);
+  onMessage(fila, false, R"({"t":"fe"})", &rota);  // binary: data, whatever it looks like
+  onMessage(fila, true, R"({"t":"fb","name":5})", &rota);  // a name that is not a text: ignored
+  onMessage(fila, true, R"({"t":"m","x":0,"y":0})", &rota);
+  onMessage(fila, true, R"({"t":"fe"})", &rota);
+  EXPECT_EQ(rota.passos, (std::vector<std::string>{"fb ..\\x.exe", "dados abc", R"(dados {"t":"fe"})", "fe"}));
+  EXPECT_EQ(fila.tamanho(), 1u);
+}
+
 // The input task held on its first event, with filaEntrada in front of it.
 class FilaCheia : public ::testing::Test {
  protected:

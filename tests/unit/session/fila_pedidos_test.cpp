@@ -35,6 +35,22 @@ TEST(FilaPedidos, UmServidorPorVezEmOrdemComEsperaLimitada) {
   EXPECT_EQ(entrar(fila, 8), Entrada::naFila);
 }
 
+TEST(FilaPedidos, VariosServidoresComEsperaPropria) {
+  FilaPedidos fila(3, 2);
+  for (std::uint32_t r = 1; r <= 3; ++r) EXPECT_EQ(entrar(fila, r), Entrada::servir) << r;
+  EXPECT_EQ(entrar(fila, 4), Entrada::naFila);
+  EXPECT_EQ(entrar(fila, 5), Entrada::naFila);
+  EXPECT_EQ(entrar(fila, 6), Entrada::recusado);
+  EXPECT_EQ(fila.proximo()->R, 4u);
+  EXPECT_EQ(fila.proximo()->R, 5u);
+  // Two servers end; the one still serving keeps the third place taken.
+  EXPECT_FALSE(fila.proximo());
+  EXPECT_FALSE(fila.proximo());
+  EXPECT_EQ(entrar(fila, 7), Entrada::servir);
+  EXPECT_EQ(entrar(fila, 8), Entrada::servir);
+  EXPECT_EQ(entrar(fila, 9), Entrada::naFila);
+}
+
 TEST(FilaPedidos, DescartarDeixaSoOPedidoEmMaos) {
   FilaPedidos fila;
   ASSERT_EQ(entrar(fila, 1), Entrada::servir);

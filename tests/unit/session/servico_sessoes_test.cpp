@@ -1,12 +1,15 @@
 // Sessions over real WebRTC connections with a console made of a raw webrtcbin.
 #include "session/servico_sessoes.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -584,6 +587,85 @@ TEST_F(ServicoSessoesTeste, PoliticaGravadaAntesDaConexaoValeNoInfo) {
   EXPECT_EQ(info["pol"], true) << info;
   EXPECT_TRUE(politica.checar(ambiente.pasta.string(), false).ok());
   EXPECT_FALSE(politica.checar((ambiente.pasta / "policy.json").string(), false).ok());
+}
+
+TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia) {
+  namespace fs = std::filesystem;
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  const fs::path docs = fs::canonical(pasta.caminho()) / "docs";
+  fs::create_directories(docs);
+  teste::escreverArquivo(docs / "a.txt", "abc");
+  fs::last_write_time(docs / "a.txt", std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
+  teste::escreverArquivo(docs / "g.bin", "");
+  fs::resize_file(docs / "g.bin", 34000000);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+
+  console.enviarTexto("c", json{{"t", "ls"}, {"r", 11}, {"p", docs.string()}}.dump());
+  auto ls = proxima(console, vistas);
+  EXPECT_EQ(ls["p"], docs.string());
+  ASSERT_EQ(ls["items"].size(), 2u) << ls;
+  EXPECT_EQ(ls["items"][0], json::parse(R"({"n":"a.txt","d":false,"s":3,"m":1700000000})"));
+
+  // A download the panel never acknowledges stops at the window and keeps its transfer open.
+  console.enviarTexto("c", json{{"t", "get"}, {"r", 12}, {"p", (docs / "g.bin").string()}, {"fc", true}}.dump());
+  std::size_t dados = 0;
+  for (std::size_t esperadas = vistas + 1 + 2237; dados < 2237; esperadas += 2237 - dados) {
+    const auto todas = console.aguardarMensagens("c", esperadas, 60s);
+    ASSERT_GE(todas.size(), esperadas);
+    dados = static_cast<std::size_t>(std::count_if(todas.begin() + static_cast<std::ptrdiff_t>(vistas), todas.end(),
+                                                   [](const Mensagem& m) { return m.index() == 1; }));
+  }
+  EXPECT_EQ(dados, 2237u);
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard lk(servico.registro().muSessoes);
+    ASSERT_EQ(servico.registro().sessoes.size(), 1u);
+    s = *servico.registro().sessoes.begin();
+  }
+  const auto transferencia = s->xf.achar(12);
+  ASSERT_TRUE(transferencia);
+  EXPECT_FALSE(transferencia->cancel);
+  // The session's end closes it at once, rather than after the download gives up.
+  servico.close(s, "teste");
+  EXPECT_TRUE(transferencia->cancel);
+  EXPECT_FALSE(s->xf.achar(12));
+  std::lock_guard lk(transferencia->mu);
+  EXPECT_FALSE(transferencia->f);
+}
+
+TEST_F(ServicoSessoesTeste, EnvioPeloCanalDeControleEPelaRotaDaTela) {
+  namespace fs = std::filesystem;
+  const fs::path raiz = fs::canonical(pasta.caminho());
+  DiscoLinux disco{falsa.sistema, OrigemDisco{{}, ::geteuid(), (raiz / "casa").string()}};
+  falsa.disco.real = &disco;
+  fs::create_directories(raiz / "docs");
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+
+  // put, its data as a binary message on the control channel, pe.
+  const std::string alvo = (raiz / "docs" / "novo.txt").string();
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 21}, {"p", alvo}, {"size", 5}, {"off", 0}}.dump());
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":21})"));
+  console.enviarBinario("c", {2, 0, 0, 0, 21, 'h', 'e', 'l', 'l', 'o'});
+  console.enviarTexto("c", R"({"t":"pe","r":21})");
+  EXPECT_EQ(proxima(console, vistas),
+            json::parse(R"({"t":"pr","r":21,"size":5,)"
+                        R"("sha":"2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824"})"));
+  EXPECT_EQ(teste::lerArquivo(alvo), "hello");
+
+  // The screen channel's route drops a file, by its last name only, into the received-files folder.
+  teste::CapturaLog log;
+  console.enviarTexto("tela", R"({"t":"fb","name":"../../x.txt"})");
+  console.enviarBinario("tela", {'a', 'b', 'c'});
+  console.enviarTexto("tela", R"({"t":"fe"})");
+  ASSERT_TRUE(log.esperarTexto("arquivo recebido", 10s));
+  EXPECT_EQ(teste::lerArquivo(disco.pastaRecebidos() + "/x.txt"), "abc");
 }
 
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
