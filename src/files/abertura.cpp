@@ -33,15 +33,7 @@ Resultado<PastaJulgada> abrirJulgada(const PoliticaCaminhos& politica, std::uniq
 
 Resultado<PastaJulgada> criarPastasJulgadas(const PoliticaCaminhos& politica, const std::string& final) {
   Disco& disco = politica.disco();
-  const EstiloCaminho estilo = politica.estilo();
-  std::string existente = final;
-  std::vector<std::string> faltam;  // deepest first
-  while (!disco.existe(existente)) {
-    std::string acima = pai(estilo, existente);
-    if (acima == existente) break;
-    faltam.push_back(ultimoElemento(estilo, existente));
-    existente = std::move(acima);
-  }
+  const auto [existente, faltam] = ancestralExistente(disco, final);
   auto aberta = disco.abrirPasta(existente);
   if (!aberta) return aberta.falha();
   // Judged before anything is created, so that nothing is made where writing is refused.

@@ -113,20 +113,25 @@ Resultado<std::string> preparar(Disco& disco, Sistema& sistema, std::string_view
   return resolver(disco, *normalizado);
 }
 
+AncestralExistente ancestralExistente(Disco& disco, const std::string& normalizado) {
+  const EstiloCaminho estilo = disco.estilo();
+  AncestralExistente a{normalizado, {}};
+  while (!disco.existe(a.caminho)) {
+    std::string acima = pai(estilo, a.caminho);
+    if (acima == a.caminho) break;
+    a.faltam.push_back(ultimoElemento(estilo, a.caminho));
+    a.caminho = std::move(acima);
+  }
+  return a;
+}
+
 Resultado<std::string> resolver(Disco& disco, const std::string& normalizado) {
   const EstiloCaminho estilo = disco.estilo();
-  std::string existente = normalizado;
-  std::vector<std::string> faltam;  // the missing levels, deepest first
-  while (!disco.existe(existente)) {
-    std::string acima = pai(estilo, existente);
-    if (acima == existente) break;
-    faltam.push_back(ultimoElemento(estilo, existente));
-    existente = std::move(acima);
-  }
-  auto final = disco.caminhoFinal(existente);
+  const AncestralExistente existente = ancestralExistente(disco, normalizado);
+  auto final = disco.caminhoFinal(existente.caminho);
   if (!final) return recusa("não foi possível verificar o caminho");
   std::string caminho = std::move(*final);
-  for (auto it = faltam.rbegin(); it != faltam.rend(); ++it) caminho = juntar(estilo, caminho, *it);
+  for (auto it = existente.faltam.rbegin(); it != existente.faltam.rend(); ++it) caminho = juntar(estilo, caminho, *it);
   return normalizar(estilo, limpar(estilo, caminho));
 }
 

@@ -36,6 +36,14 @@ Resultado<std::string> preparar(Disco& disco, Sistema& sistema, std::string_view
 // put back and normalised again; refuses with "não foi possível verificar o caminho".
 Resultado<std::string> resolver(Disco& disco, const std::string& normalizado);
 
+// The nearest existing ancestor of a normalised path (the path itself when it exists; the root at
+// worst) and the levels below it that do not exist yet, deepest first.
+struct AncestralExistente {
+  std::string caminho;
+  std::vector<std::string> faltam;
+};
+AncestralExistente ancestralExistente(Disco& disco, const std::string& normalizado);
+
 // Reads, validates and prepares a policy file; a missing file is an empty policy. Errors:
 // "não foi possível ler %s: %w", "policy.json inválido: %w",
 // "policy.json inválido: put_max_mb não pode ser negativo", "policy.json, permitir: %w",
