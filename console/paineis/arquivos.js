@@ -163,6 +163,12 @@ export function montar(c) {
         ultimoTexto = agora;
         texto.textContent = `${tamanhoLegivel(feito)} de ${tamanhoLegivel(total)} · ${taxa(feito - base, t.inicio)}`;
       },
+      // Ends the line as done, with the time since inicio.
+      concluir(mensagem) {
+        const ms = performance.now() - t.inicio;
+        li.dataset.ms = String(Math.round(ms));
+        t.definir('concluido', `${mensagem} em ${(ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 1 })} s`);
+      },
       botao(rotulo, acao) {
         const b = elemento('button', { type: 'button', textContent: rotulo, onclick: acao });
         b.dataset.acao = rotulo;
@@ -231,7 +237,7 @@ export function montar(c) {
         return;
       }
       d.item.progresso(d.rec.recebidos, d.rec.tamanho);
-      d.item.definir('concluido', `${tamanhoLegivel(d.rec.tamanho)} recebidos e conferidos (SHA-256 ${fim.sha.slice(0, 12)}…)`);
+      d.item.concluir(`${tamanhoLegivel(d.rec.tamanho)} recebidos e conferidos (SHA-256 ${fim.sha.slice(0, 12)}…)`);
       const link = elemento('a', { href: URL.createObjectURL(fim.blob), download: d.nome, textContent: 'Salvar' });
       link.dataset.acao = 'Salvar';
       d.item.li.querySelector('.acoes').append(link);
@@ -243,10 +249,11 @@ export function montar(c) {
 
   // --- Upload --------------------------------------------------------------------------------
   // Sends arquivo to destino: pq says where an earlier attempt stopped, put opens the target, the
-  // data follows, and pe's digest must equal ours. depois() runs after a verified upload. On an
-  // interruption or a failure the line offers to resume.
+  // data follows, and pe's digest must equal ours. depois(texto) ends the line after a verified
+  // upload. On an interruption or a failure the line offers to resume.
   async function enviar(item, arquivo, destino, depois) {
     item.definir('andamento', 'consultando o computador…');
+    let texto;
     try {
       const q = await resposta(c.pedir('pq', { p: destino }), ['pq']);
       const off = offsetRetomada(q.size, arquivo.size);
@@ -285,8 +292,8 @@ export function montar(c) {
         throw new Error('o arquivo gravado no computador não confere com o enviado (SHA-256)');
       }
       item.progresso(arquivo.size, arquivo.size, off);
-      item.definir('concluido', `${tamanhoLegivel(arquivo.size)} enviados e conferidos (SHA-256 ${nosso.slice(0, 12)}…)`);
       item.li.dataset.sha = nosso;
+      texto = `${tamanhoLegivel(arquivo.size)} enviados e conferidos (SHA-256 ${nosso.slice(0, 12)}…)`;
     } catch (e) {
       item.definir(e instanceof Interrompida ? 'interrompido' : 'falhou', e.message);
       item.botao('Retomar', () => {
@@ -298,7 +305,7 @@ export function montar(c) {
       });
       return;
     }
-    if (depois) await depois();
+    await depois(texto);
   }
 
   $('arq-enviar').addEventListener('click', () => {
@@ -306,7 +313,9 @@ export function montar(c) {
     if (!arquivo) return avisar('escolha um arquivo para enviar');
     avisar('');
     const pasta = atual;
-    enviar(novaTransferencia('upload', arquivo.name), arquivo, juntarCaminho(pasta, arquivo.name), async () => {
+    const item = novaTransferencia('upload', arquivo.name);
+    enviar(item, arquivo, juntarCaminho(pasta, arquivo.name), async (texto) => {
+      item.concluir(texto);
       if (atual === pasta) await abrir(pasta);
     });
   });
@@ -336,11 +345,11 @@ export function montar(c) {
     const pacote = juntarCaminho(pastaArea, `${Date.now()}-${arquivo.name.replace(PROIBIDOS_NOME, '_')}`);
     const item = novaTransferencia('pacote', arquivo.name);
     enviar(item, arquivo, pacote, async () => {
-      item.definir('andamento', 'descompactando…');
+      item.definir('andamento', 'pacote enviado e conferido; descompactando…');
       try {
         const m = await resposta(c.pedir('unzip', { p: pacote, dest }), ['ud']);
         const erros = m.erros?.length ? ` · ${m.erros.join('; ')}` : '';
-        item.definir('concluido', `descompactado em ${dest}: ${m.files} arquivo(s), ${m.skipped} ignorado(s), ` +
+        item.concluir(`descompactado em ${dest}: ${m.files} arquivo(s), ${m.skipped} ignorado(s), ` +
           `${tamanhoLegivel(m.bytes)}${erros}`);
         if (atual === dest) await abrir(dest);
       } catch (e) {
