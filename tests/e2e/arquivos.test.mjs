@@ -2,16 +2,15 @@
 // acknowledged as it is stored, an upload interrupted and resumed, a folder packed and downloaded, a
 // package uploaded and unpacked, and a folder the computer's policy refuses.
 import assert from 'node:assert/strict';
-import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { Ambiente } from './ambiente.mjs';
+import { arquivoAleatorio, MiB, PainelArquivos, shaArquivo } from './arquivos.mjs';
 import { Navegador } from './navegador.mjs';
 import { executar } from './processos.mjs';
 
-const MiB = 1048576;
 const TAMANHO_DOWNLOAD = 100 * MiB;
 const TAMANHO_ENVIO = 20 * MiB;
 // The sanitizer build moves data several times slower.
@@ -20,6 +19,7 @@ const PRAZO_TRANSFERENCIA_MS = 240000;
 let amb;
 let nav;
 let p; // the console page, connected
+let painel;
 let dados; // the folder the technician browses
 let origem; // the technician's own files
 const sha = {};
@@ -35,62 +35,9 @@ function cenario(nome, fn) {
   });
 }
 
-// Writes n random bytes in 1 MiB pieces; the file's SHA-256.
-function arquivoAleatorio(arquivo, n) {
-  const h = crypto.createHash('sha256');
-  const fd = fs.openSync(arquivo, 'w');
-  try {
-    for (let feito = 0; feito < n; feito += MiB) {
-      const b = crypto.randomBytes(Math.min(MiB, n - feito));
-      h.update(b);
-      fs.writeSync(fd, b);
-    }
-  } finally {
-    fs.closeSync(fd);
-  }
-  return h.digest('hex');
-}
-
-function shaArquivo(arquivo) {
-  return new Promise((resolve, reject) => {
-    const h = crypto.createHash('sha256');
-    fs.createReadStream(arquivo).on('data', (d) => h.update(d)).on('end', () => resolve(h.digest('hex'))).on('error', reject);
-  });
-}
-
 function escrever(arquivo, texto) {
   fs.mkdirSync(path.dirname(arquivo), { recursive: true });
   fs.writeFileSync(arquivo, texto);
-}
-
-// Opens a folder through the panel's path field; resolves once it is shown.
-async function irPara(pasta) {
-  await p.page.fill('#arq-caminho', pasta);
-  await p.page.click('#arq-ir');
-  await p.page.waitForSelector(`#arq-pasta[data-caminho="${pasta}"]`);
-}
-
-function nomesListados() {
-  return p.page.$$eval('#arq-lista tbody tr', (trs) => trs.map((tr) => tr.dataset.nome + (tr.dataset.pasta === '1' ? '/' : '')));
-}
-
-// The newest transfer line of that type and name, once its state is one of estados.
-async function transferencia(tipo, nome, estados = ['concluido'], prazoMs = PRAZO_TRANSFERENCIA_MS) {
-  const seletor = `#arq-transferencias li[data-tipo="${tipo}"][data-nome="${nome}"]`;
-  await p.page.waitForFunction(([s, es]) => {
-    const li = document.querySelector(s);
-    return li && (es.includes(li.dataset.estado) || li.dataset.estado === 'falhou');
-  }, [seletor, estados], { timeout: prazoMs, polling: 100 });
-  const li = await p.page.$(seletor);
-  const r = await li.evaluate((e) => ({ ...e.dataset, texto: e.querySelector('.texto').textContent }));
-  assert.ok(estados.includes(r.estado), `${tipo} ${nome}: ${r.estado}: ${r.texto}`);
-  return { li, ...r };
-}
-
-// Clicks the line's "Salvar" and returns the saved file's path.
-async function salvar(li) {
-  const [download] = await Promise.all([p.page.waitForEvent('download'), li.$eval('a[data-acao="Salvar"]', (a) => a.click())]);
-  return download.path();
 }
 
 describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCIA_MS }, () => {
@@ -98,6 +45,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     amb = await Ambiente.iniciar();
     dados = path.join(amb.pasta, 'dados');
     origem = path.join(amb.pasta, 'origem');
+    for (const pasta of [dados, origem]) fs.mkdirSync(pasta);
     sha.grande = arquivoAleatorio(path.join(dados, 'grande.bin'), TAMANHO_DOWNLOAD);
     escrever(path.join(dados, 'pacote', 'a.txt'), 'primeiro arquivo\n');
     escrever(path.join(dados, 'pacote', 'sub', 'b.txt'), 'segundo arquivo, numa subpasta\n');
@@ -114,6 +62,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     p = await nav.console(amb);
     assert.equal(await p.conectar(), 'answer');
     await p.esperarCanais('open');
+    painel = new PainelArquivos(p.page, PRAZO_TRANSFERENCIA_MS);
   }, { timeout: 120000 });
 
   after(async () => {
@@ -123,38 +72,37 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
 
   cenario('navega: unidades, uma pasta pelo caminho, uma subpasta e acima', async () => {
     await p.page.waitForSelector('#arq-pasta[data-caminho=""]');
-    assert.ok((await nomesListados()).includes('//'), 'a raiz na lista de unidades');
-    await irPara(dados);
-    assert.deepEqual(await nomesListados(), ['negada/', 'pacote/', 'recebidos/', 'grande.bin']);
+    assert.ok((await painel.nomesListados()).includes('//'), 'a raiz na lista de unidades');
+    await painel.irPara(dados);
+    assert.deepEqual(await painel.nomesListados(), ['negada/', 'pacote/', 'recebidos/', 'grande.bin']);
     await p.page.click('#arq-lista tr[data-nome="pacote"] button');
     await p.page.waitForSelector(`#arq-pasta[data-caminho="${path.join(dados, 'pacote')}"]`);
-    assert.deepEqual(await nomesListados(), ['sub/', 'a.txt']);
+    assert.deepEqual(await painel.nomesListados(), ['sub/', 'a.txt']);
     await p.page.click('#arq-acima');
     await p.page.waitForSelector(`#arq-pasta[data-caminho="${dados}"]`);
   });
 
   cenario('baixa 100 MB confirmando o que guarda, com o resumo conferido', async () => {
-    await irPara(dados);
-    await p.page.click('#arq-lista tr[data-nome="grande.bin"] button');
-    const t = await transferencia('download', 'grande.bin');
+    await painel.irPara(dados);
+    await painel.baixar('grande.bin');
+    const t = await painel.transferencia('download', 'grande.bin');
     assert.equal(t.sha, sha.grande);
     assert.equal(Number(t.feito), TAMANHO_DOWNLOAD);
     console.log(`download de 100 MB: ${t.ms} ms`);
-    assert.equal(await shaArquivo(await salvar(t.li)), sha.grande);
+    assert.equal(await shaArquivo(await painel.salvar(t.li)), sha.grande);
   });
 
   cenario('envio de 20 MB cancelado no meio e retomado do tamanho que o computador tem', async () => {
-    await irPara(dados);
-    await p.page.setInputFiles('#arq-envio', path.join(origem, 'envio.bin'));
-    await p.page.click('#arq-enviar');
-    const seletor = '#arq-transferencias li[data-tipo="upload"][data-nome="envio.bin"]';
+    await painel.irPara(dados);
+    await painel.enviar(path.join(origem, 'envio.bin'));
+    const seletor = painel.seletor('upload', 'envio.bin');
     await p.page.waitForFunction((s) => Number(document.querySelector(s)?.dataset.feito) > 6 * 1048576, seletor,
       { timeout: PRAZO_TRANSFERENCIA_MS, polling: 20 });
     await p.page.click(`${seletor} button[data-acao="Cancelar"]`);
-    const parado = await transferencia('upload', 'envio.bin', ['interrompido']);
+    const parado = await painel.transferencia('upload', 'envio.bin', ['interrompido']);
     assert.equal(parado.texto, 'transferência cancelada');
     await parado.li.$eval('button[data-acao="Retomar"]', (b) => b.click());
-    const t = await transferencia('upload', 'envio.bin');
+    const t = await painel.transferencia('upload', 'envio.bin');
     const retomadoDe = Number(t.retomadoDe);
     assert.ok(retomadoDe > 6 * MiB && retomadoDe < TAMANHO_ENVIO, `retomado de ${retomadoDe}`);
     assert.equal(t.sha, sha.envio);
@@ -165,7 +113,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
   });
 
   cenario('compacta uma pasta e baixa o pacote, que abre com as duas entradas', async () => {
-    await irPara(path.join(dados, 'pacote'));
+    await painel.irPara(path.join(dados, 'pacote'));
     await p.page.click('#arq-compactar');
     await p.page.waitForFunction(() => /^pasta compactada: 2 arquivo\(s\), 0 ignorado\(s\)/.test(
       document.getElementById('arq-aviso').textContent), null, { timeout: 30000 });
@@ -173,8 +121,8 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     assert.equal(await p.page.inputValue('#arq-area'), area, 'a pasta de passagem vem do caminho do pacote');
     const nome = (await p.page.getAttribute('#arq-transferencias li[data-tipo="download"]', 'data-nome'));
     assert.match(nome, /^\d+-pacote\.zip$/);
-    const t = await transferencia('download', nome);
-    const salvo = await salvar(t.li);
+    const t = await painel.transferencia('download', nome);
+    const salvo = await painel.salvar(t.li);
     const lista = await executar('unzip', ['-Z1', salvo]);
     assert.deepEqual(lista.split('\n').filter(Boolean).sort(), ['a.txt', 'sub/', 'sub/b.txt']);
     const b = await executar('unzip', ['-p', salvo, 'sub/b.txt']);
@@ -182,10 +130,10 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
   });
 
   cenario('envia um pacote à pasta de passagem e descompacta na pasta aberta', async () => {
-    await irPara(path.join(dados, 'recebidos'));
+    await painel.irPara(path.join(dados, 'recebidos'));
     await p.page.setInputFiles('#arq-pacote', path.join(origem, 'entrada.zip'));
     await p.page.click('#arq-descompactar');
-    const t = await transferencia('pacote', 'entrada.zip');
+    const t = await painel.transferencia('pacote', 'entrada.zip');
     assert.match(t.texto, /: 2 arquivo\(s\), 0 ignorado\(s\)/);
     assert.equal(fs.readFileSync(path.join(dados, 'recebidos', 'c.txt'), 'utf8'), 'veio num pacote\n');
     assert.equal(fs.readFileSync(path.join(dados, 'recebidos', 'd', 'e.txt'), 'utf8'), 'e numa subpasta do pacote\n');
@@ -196,7 +144,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
   });
 
   cenario('procura por nome na pasta aberta', async () => {
-    await irPara(dados);
+    await painel.irPara(dados);
     await p.page.fill('#arq-busca', 'TXT');
     await p.page.click('#arq-procurar');
     await p.page.waitForFunction(() => /resultado\(s\)/.test(document.getElementById('arq-busca-estado').textContent));
@@ -207,7 +155,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
   });
 
   cenario('uma pasta negada pela política mostra o aviso da política', async () => {
-    await irPara(dados);
+    await painel.irPara(dados);
     await p.page.fill('#arq-caminho', path.join(dados, 'negada'));
     await p.page.click('#arq-ir');
     await p.page.waitForSelector('#arq-aviso:not([hidden])');
