@@ -248,15 +248,15 @@ export function montar(c) {
   }
 
   // --- Upload --------------------------------------------------------------------------------
-  // Sends arquivo to destino: pq says where an earlier attempt stopped, put opens the target, the
-  // data follows, and pe's digest must equal ours. depois(texto) ends the line after a verified
-  // upload. On an interruption or a failure the line offers to resume.
-  async function enviar(item, arquivo, destino, depois) {
-    item.definir('andamento', 'consultando o computador…');
+  // Sends arquivo to destino: put opens the target, the data follows, and pe's digest must equal
+  // ours. depois(texto) ends the line after a verified upload. An interrupted upload is resumed
+  // (retomar) from where pq says the computer's copy stopped; a new one, or one that failed, starts
+  // from zero, since pq also measures a finished file of that name, which a new file must not extend.
+  async function enviar(item, arquivo, destino, depois, retomar = false) {
+    item.definir('andamento', retomar ? 'consultando o computador…' : 'abrindo o arquivo no computador…');
     let texto;
     try {
-      const q = await resposta(c.pedir('pq', { p: destino }), ['pq']);
-      const off = offsetRetomada(q.size, arquivo.size);
+      const off = retomar ? offsetRetomada((await resposta(c.pedir('pq', { p: destino }), ['pq'])).size, arquivo.size) : 0;
       const r = c.pedir('put', { p: destino, size: arquivo.size, off });
       await resposta(r, ['pa']);
       item.definir('andamento', off ? `retomando de ${tamanhoLegivel(off)}` : 'enviando…');
@@ -295,13 +295,14 @@ export function montar(c) {
       item.li.dataset.sha = nosso;
       texto = `${tamanhoLegivel(arquivo.size)} enviados e conferidos (SHA-256 ${nosso.slice(0, 12)}…)`;
     } catch (e) {
-      item.definir(e instanceof Interrompida ? 'interrompido' : 'falhou', e.message);
-      item.botao('Retomar', () => {
+      const interrompido = e instanceof Interrompida;
+      item.definir(interrompido ? 'interrompido' : 'falhou', e.message);
+      item.botao(interrompido ? 'Retomar' : 'Enviar de novo', () => {
         if (c.fase !== 'aberta') {
-          avisar('conecte-se ao computador para retomar o envio');
+          avisar('conecte-se ao computador para continuar o envio');
           return;
         }
-        enviar(item, arquivo, destino, depois);
+        enviar(item, arquivo, destino, depois, interrompido);
       });
       return;
     }
