@@ -1,6 +1,7 @@
 // The console's file panel in headless Chromium against the agent: browsing, a 100 MB download
-// acknowledged as it is stored, an upload interrupted and resumed, a folder packed and downloaded, a
-// package uploaded and unpacked, and a folder the computer's policy refuses.
+// acknowledged as it is stored, an upload cancelled and resumed, one cut by the technician's leaving
+// and resumed in a new session, a folder packed and downloaded, a package uploaded and unpacked, a
+// search, and a folder the computer's policy refuses.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -110,6 +111,25 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     // Nothing half-written stays beside the file, and the listing shows it.
     assert.deepEqual(fs.readdirSync(dados).sort(), ['envio.bin', 'grande.bin', 'negada', 'pacote', 'recebidos']);
     await p.page.waitForSelector('#arq-lista tr[data-nome="envio.bin"]');
+  });
+
+  cenario('envio interrompido pela saída do técnico e retomado noutra sessão', async () => {
+    const recebidos = path.join(dados, 'recebidos');
+    await painel.irPara(recebidos);
+    await painel.enviar(path.join(origem, 'envio.bin'));
+    await p.page.waitForFunction((s) => Number(document.querySelector(s)?.dataset.feito) > 4 * 1048576,
+      painel.seletor('upload', 'envio.bin'), { timeout: PRAZO_TRANSFERENCIA_MS, polling: 20 });
+    await p.page.click('#desconectar');
+    const parado = await painel.transferencia('upload', 'envio.bin', ['interrompido']);
+    assert.match(parado.texto, /^(o canal com o computador fechou|a sessão terminou)$/);
+    assert.equal(await p.conectar(), 'answer');
+    await p.esperarCanais('open');
+    await parado.li.$eval('button[data-acao="Retomar"]', (b) => b.click());
+    const t = await painel.transferencia('upload', 'envio.bin');
+    assert.ok(Number(t.retomadoDe) > 4 * MiB, `retomado de ${t.retomadoDe}`);
+    assert.equal(await shaArquivo(path.join(recebidos, 'envio.bin')), sha.envio);
+    assert.deepEqual(fs.readdirSync(recebidos), ['envio.bin']);
+    fs.rmSync(path.join(recebidos, 'envio.bin'));
   });
 
   cenario('compacta uma pasta e baixa o pacote, que abre com as duas entradas', async () => {
