@@ -26,9 +26,9 @@ let origem; // the technician's own files
 const sha = {};
 
 function cenario(nome, fn) {
-  test(nome, { timeout: PRAZO_TRANSFERENCIA_MS + 60000 }, async () => {
+  test(nome, { timeout: PRAZO_TRANSFERENCIA_MS + 60000 }, async (t) => {
     try {
-      await fn();
+      await fn(t);
     } catch (e) {
       e.message += '\n' + amb.diagnostico();
       throw e;
@@ -83,13 +83,13 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     await p.page.waitForSelector(`#arq-pasta[data-caminho="${dados}"]`);
   });
 
-  cenario('baixa 100 MB confirmando o que guarda, com o resumo conferido', async () => {
+  cenario('baixa 100 MB confirmando o que guarda, com o resumo conferido', async (teste) => {
     await painel.irPara(dados);
     await painel.baixar('grande.bin');
     const t = await painel.transferencia('download', 'grande.bin');
     assert.equal(t.sha, sha.grande);
     assert.equal(Number(t.feito), TAMANHO_DOWNLOAD);
-    console.log(`download de 100 MB: ${t.ms} ms`);
+    teste.diagnostic(`download de 100 MB: ${t.ms} ms`);
     assert.equal(await shaArquivo(await painel.salvar(t.li)), sha.grande);
   });
 
