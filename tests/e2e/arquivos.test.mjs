@@ -117,8 +117,9 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     const recebidos = path.join(dados, 'recebidos');
     await painel.irPara(recebidos);
     await painel.enviar(path.join(origem, 'envio.bin'));
-    await p.page.waitForFunction((s) => Number(document.querySelector(s)?.dataset.feito) > 4 * 1048576,
+    await p.page.waitForFunction((s) => Number(document.querySelector(s)?.dataset.feito) > 10 * 1048576,
       painel.seletor('upload', 'envio.bin'), { timeout: PRAZO_TRANSFERENCIA_MS, polling: 20 });
+    // What the page had queued but the computer had not yet received is lost with the session.
     await p.page.click('#desconectar');
     const parado = await painel.transferencia('upload', 'envio.bin', ['interrompido']);
     assert.match(parado.texto, /^(o canal com o computador fechou|a sessão terminou)$/);
@@ -126,7 +127,7 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     await p.esperarCanais('open');
     await parado.li.$eval('button[data-acao="Retomar"]', (b) => b.click());
     const t = await painel.transferencia('upload', 'envio.bin');
-    assert.ok(Number(t.retomadoDe) > 4 * MiB, `retomado de ${t.retomadoDe}`);
+    assert.ok(Number(t.retomadoDe) > 0 && Number(t.retomadoDe) < TAMANHO_ENVIO, `retomado de ${t.retomadoDe}`);
     assert.equal(await shaArquivo(path.join(recebidos, 'envio.bin')), sha.envio);
     assert.deepEqual(fs.readdirSync(recebidos), ['envio.bin']);
     fs.rmSync(path.join(recebidos, 'envio.bin'));
