@@ -2,6 +2,7 @@
 // check, resuming an interrupted upload, search by name, and folders packed both ways through the
 // computer's transfer area.
 import { habilitarNaSessao } from './comum.js';
+import { lerTextoConexao } from '../nucleo/envelope.js';
 import { juntarCaminho, pastaAcima, tamanhoLegivel, ultimoNome } from '../nucleo/caminhos.js';
 import { Envio, Interrompida, lerDados, offsetRetomada, Recepcao } from '../nucleo/transferencias.js';
 
@@ -25,6 +26,15 @@ function elemento(tag, props = {}, ...filhos) {
 
 function dataLegivel(segundos) {
   return segundos ? new Date(segundos * 1000).toLocaleString('pt-BR') : '';
+}
+
+// The computer the current session reaches (its id), or null.
+function computadorDe(sessao) {
+  try {
+    return sessao ? lerTextoConexao(sessao.textoConexao).id : null;
+  } catch (_) {
+    return null;
+  }
 }
 
 function taxa(bytes, desdeMs) {
@@ -253,6 +263,7 @@ export function montar(c) {
   // (retomar) from where pq says the computer's copy stopped; a new one, or one that failed, starts
   // from zero, since pq also measures a finished file of that name, which a new file must not extend.
   async function enviar(item, arquivo, destino, depois, retomar = false) {
+    const computador = computadorDe(c.sessao);
     item.definir('andamento', retomar ? 'consultando o computador…' : 'abrindo o arquivo no computador…');
     let texto;
     try {
@@ -300,6 +311,11 @@ export function montar(c) {
       item.botao(interrompido ? 'Retomar' : 'Enviar de novo', () => {
         if (c.fase !== 'aberta') {
           avisar('conecte-se ao computador para continuar o envio');
+          return;
+        }
+        // A path on another computer is another file.
+        if (computadorDe(c.sessao) !== computador) {
+          avisar('este envio era para outro computador');
           return;
         }
         enviar(item, arquivo, destino, depois, interrompido);
@@ -399,13 +415,15 @@ export function montar(c) {
     if (m.t === 'info' && !areaConhecida) area.value = /windows/i.test(m.os ?? '') ? AREA_WINDOWS : AREA_OUTROS;
   });
 
-  c.addEventListener('inicio', () => {
-    abrir('');
-  });
-
   c.addEventListener('fim', () => {
     for (const d of downloads.values()) d.item.definir('interrompido', 'a sessão terminou');
     downloads.clear();
+    // Another session may reach another computer: nothing of this one's folders stays clickable.
+    corpo.replaceChildren();
+    resultados.replaceChildren();
+    estadoBusca.hidden = true;
+    rotuloPasta.textContent = '';
+    delete rotuloPasta.dataset.caminho;
     atual = null;
     pedidoLista = 0;
     pedidoBusca = 0;

@@ -72,6 +72,9 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
   });
 
   cenario('navega: unidades, uma pasta pelo caminho, uma subpasta e acima', async () => {
+    // Nothing is asked of the computer until the technician opens something.
+    assert.equal(await p.page.$$eval('#arq-lista tbody tr', (trs) => trs.length), 0);
+    await p.page.click('#arq-unidades');
     await p.page.waitForSelector('#arq-pasta[data-caminho=""]');
     assert.ok((await painel.nomesListados()).includes('//'), 'a raiz na lista de unidades');
     await painel.irPara(dados);
