@@ -9,7 +9,10 @@
 //                     and Blob parts);
 //   "envio"           the panel's upload sender (Envio: reads a Blob, SHA-256, 16 KiB messages
 //                     paced by the queue), the receiver only counts.
-// Both ends of the ceiling run in one renderer, so it is a bound on what the page itself can do.
+// Both ends of the ceiling run in one browser, sharing its network thread for their two SCTP
+// stacks: it is the browser's own data channel on this machine with nothing else in the way, not a
+// strict bound (with the agent on the other end, the browser carries one stack only, and a download
+// can come out above it).
 //
 //   QUORVA_AGENT_EXE=build/normal/quorva-agent node bench/console/arquivos.mjs [MB]
 //
