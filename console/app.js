@@ -1,6 +1,7 @@
 // The technician console: one shared Console (nucleo/console.js) and one module per panel.
 import { Console } from './nucleo/console.js';
 import * as acoes from './paineis/acoes.js';
+import * as arquivos from './paineis/arquivos.js';
 import * as computador from './paineis/computador.js';
 import * as conexao from './paineis/conexao.js';
 import * as estatisticas from './paineis/estatisticas.js';
@@ -12,7 +13,7 @@ const c = new Console();
 // A test driving the page reads the current session (sessao) and sets request numbers (proximoR) here.
 window.consoleQuorva = c;
 
-for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes, tela]) painel.montar(c);
+for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes, tela, arquivos]) painel.montar(c);
 
 // Closing the page closes its peer connection, which tells the computer at once. Without a handler
 // the browser ends the page's process without a word, and the computer notices only when the link

@@ -4,6 +4,7 @@
 //   "inicio"   the control channel opened: session requests may be sent
 //   "fim"      the session ended (left, ended by the computer, or the connection dropped)
 //   "controle" one message received on the control channel
+//   "binario"  one binary message (ArrayBuffer) received on the control channel
 //   "pedaco"   one frame chunk (ArrayBuffer) received on the screen channel
 //   "trilha"   the video stream arrived
 //   "log"      {texto, classe}: one line for the message list
@@ -48,6 +49,9 @@ export class Console extends EventTarget {
       if (this.sessao !== s) return;
       if (e.detail.t !== 'st') this.registrar('← ' + JSON.stringify(e.detail));
       this.emitir('controle', e.detail);
+    });
+    s.addEventListener('binario', (e) => {
+      if (this.sessao === s) this.emitir('binario', e.detail);
     });
     s.addEventListener('pedaco', (e) => {
       if (this.sessao === s) this.emitir('pedaco', e.detail);

@@ -159,8 +159,13 @@ export class SessaoConsole extends EventTarget {
     dc.onopen = mudou;
     dc.onclose = mudou;
     if (rotulo === 'c') {
+      // Binary messages on "c" are download data (nucleo/transferencias.js).
+      dc.binaryType = 'arraybuffer';
       dc.onmessage = (ev) => {
-        if (typeof ev.data !== 'string') return;
+        if (typeof ev.data !== 'string') {
+          if (ev.data instanceof ArrayBuffer) this.emitir('binario', ev.data);
+          return;
+        }
         let msg;
         try {
           msg = JSON.parse(ev.data);
