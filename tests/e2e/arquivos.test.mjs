@@ -12,7 +12,9 @@ import { arquivoAleatorio, MiB, PainelArquivos, shaArquivo } from './arquivos.mj
 import { Navegador } from './navegador.mjs';
 import { executar } from './processos.mjs';
 
-const TAMANHO_DOWNLOAD = 100 * MiB;
+// 100 MB in the normal build; in the sanitizer build, which moves data several times slower and looks
+// for faults rather than volume, a size still well past the agent's 32 MiB acknowledgement window.
+const TAMANHO_DOWNLOAD = (process.env.QUORVA_E2E_SANITIZADO ? 40 : 100) * MiB;
 const TAMANHO_ENVIO = 20 * MiB;
 // The sanitizer build moves data several times slower.
 const PRAZO_TRANSFERENCIA_MS = 240000;
@@ -86,13 +88,13 @@ describe('painel de arquivos contra o agente', { timeout: 4 * PRAZO_TRANSFERENCI
     await p.page.waitForSelector(`#arq-pasta[data-caminho="${dados}"]`);
   });
 
-  cenario('baixa 100 MB confirmando o que guarda, com o resumo conferido', async (teste) => {
+  cenario(`baixa ${TAMANHO_DOWNLOAD / MiB} MiB confirmando o que guarda, com o resumo conferido`, async (teste) => {
     await painel.irPara(dados);
     await painel.baixar('grande.bin');
     const t = await painel.transferencia('download', 'grande.bin');
     assert.equal(t.sha, sha.grande);
     assert.equal(Number(t.feito), TAMANHO_DOWNLOAD);
-    teste.diagnostic(`download de 100 MB: ${t.ms} ms`);
+    teste.diagnostic(`download de ${TAMANHO_DOWNLOAD / MiB} MiB: ${t.ms} ms`);
     assert.equal(await shaArquivo(await painel.salvar(t.li)), sha.grande);
   });
 

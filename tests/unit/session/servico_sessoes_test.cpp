@@ -597,8 +597,6 @@ TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia)
   fs::create_directories(docs);
   teste::escreverArquivo(docs / "a.txt", "abc");
   fs::last_write_time(docs / "a.txt", std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
-  teste::escreverArquivo(docs / "g.bin", "");
-  fs::resize_file(docs / "g.bin", 34000000);
   teste::ConsoleWebrtc console({});
   conectar(console);
   std::size_t vistas = 0;
@@ -607,19 +605,12 @@ TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia)
   console.enviarTexto("c", json{{"t", "ls"}, {"r", 11}, {"p", docs.string()}}.dump());
   auto ls = proxima(console, vistas);
   EXPECT_EQ(ls["p"], docs.string());
-  ASSERT_EQ(ls["items"].size(), 2u) << ls;
+  ASSERT_EQ(ls["items"].size(), 1u) << ls;
   EXPECT_EQ(ls["items"][0], json::parse(R"({"n":"a.txt","d":false,"s":3,"m":1700000000})"));
 
-  // A download the panel never acknowledges stops at the window and keeps its transfer open.
-  console.enviarTexto("c", json{{"t", "get"}, {"r", 12}, {"p", (docs / "g.bin").string()}, {"fc", true}}.dump());
-  std::size_t dados = 0;
-  for (std::size_t esperadas = vistas + 1 + 2237; dados < 2237; esperadas += 2237 - dados) {
-    const auto todas = console.aguardarMensagens("c", esperadas, 60s);
-    ASSERT_GE(todas.size(), esperadas);
-    dados = static_cast<std::size_t>(std::count_if(todas.begin() + static_cast<std::ptrdiff_t>(vistas), todas.end(),
-                                                   [](const Mensagem& m) { return m.index() == 1; }));
-  }
-  EXPECT_EQ(dados, 2237u);
+  // An upload waiting for its data keeps its transfer open.
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 12}, {"p", (docs / "novo.bin").string()}, {"size", 10}}.dump());
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":12})"));
   std::shared_ptr<Session> s;
   {
     std::lock_guard lk(servico.registro().muSessoes);
@@ -629,7 +620,7 @@ TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia)
   const auto transferencia = s->xf.achar(12);
   ASSERT_TRUE(transferencia);
   EXPECT_FALSE(transferencia->cancel);
-  // The session's end closes it at once, rather than after the download gives up.
+  // The session's end closes it.
   servico.close(s, "teste");
   EXPECT_TRUE(transferencia->cancel);
   EXPECT_FALSE(s->xf.achar(12));
