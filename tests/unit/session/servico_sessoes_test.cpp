@@ -703,6 +703,12 @@ TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
   conectar(a, "sid-a");
   conectar(b, "sid-b");
   ASSERT_TRUE(esperarHistorico(2));
+  // Both control channels are open on the agent's side too ("info" follows the opening): a channel the
+  // console has opened but the agent has not yet been told of is not one the agent can close.
+  for (auto* console : {&a, &b}) {
+    std::size_t vistas = 0;
+    ASSERT_EQ(proxima(*console, vistas)["t"], "info");
+  }
   servico.encerrar();
   // Both consoles learn at once (the bound only allows for a loaded machine); the history records
   // both departures before encerrar returns.
