@@ -1,7 +1,6 @@
 #include "files/download.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <span>
 #include <thread>
@@ -10,21 +9,19 @@
 #include <openssl/evp.h>
 
 #include "base/formato.h"
-#include "base/hex.h"
 #include "base/posse.h"
 #include "base/registro.h"
 #include "files/abertura.h"
 #include "files/caminhos.h"
 #include "files/passagem.h"
 #include "files/recusa.h"
+#include "files/sha256.h"
 
 namespace quorva {
 namespace {
 
 constexpr std::uint8_t kTagDownload = 1;
 constexpr std::size_t kCabecalho = 5;  // tag and request number
-
-using Resumo = PosseC<EVP_MD_CTX, EVP_MD_CTX_free>;
 
 // The package a refused path names in the outgoing folder, opened level by level below that folder
 // without following a link, and kept only when the file opened really is such a package: a link or
@@ -118,13 +115,6 @@ bool esperarJanela(xfer& t, std::int64_t posicao, std::int64_t tamanho, std::chr
   return true;
 }
 
-std::string hexDe(EVP_MD_CTX* resumo) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> bytes{};
-  unsigned int n = 0;
-  EVP_DigestFinal_ex(resumo, bytes.data(), &n);
-  return hexMinusculo(std::span(bytes.data(), n));
-}
-
 }  // namespace
 
 void get(const ContextoArquivos& c, std::uint32_t r, const std::string& p, std::int64_t off, bool fc,
@@ -144,8 +134,8 @@ void get(const ContextoArquivos& c, std::uint32_t r, const std::string& p, std::
   });
 
   auto tamanho = tamanhoDe(*t);
-  Resumo resumo(EVP_MD_CTX_new());
-  if (!tamanho || !resumo || EVP_DigestInit_ex(resumo.get(), EVP_sha256(), nullptr) != 1) {
+  EstadoSha256 resumo = novoSha256();
+  if (!tamanho || !resumo) {
     responderErro(c.canal, r, tamanho ? "não foi possível calcular o SHA-256" : tamanho.falha().texto);
     return;
   }
@@ -171,7 +161,10 @@ void get(const ContextoArquivos& c, std::uint32_t r, const std::string& p, std::
     if (c.canal.enviarBinario(std::span(mensagem.data(), kCabecalho + *lido))) return;
     posicao += static_cast<std::int64_t>(*lido);
   }
-  if (!t->cancel) responder(c.canal, {{"t", "ge"}, {"r", r}, {"sha", hexDe(resumo.get())}});
+  if (t->cancel) return;
+  auto sha = hexSha256(resumo.get());
+  if (!sha) return responderErro(c.canal, r, sha.falha().texto);
+  responder(c.canal, {{"t", "ge"}, {"r", r}, {"sha", *sha}});
 }
 
 void fc(Transferencias& xfers, std::uint32_t r, std::int64_t off) {

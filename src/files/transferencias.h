@@ -11,9 +11,8 @@
 #include <span>
 #include <vector>
 
-#include <openssl/evp.h>
-
 #include "base/resultado.h"
+#include "files/sha256.h"
 #include "platform/disco.h"
 
 namespace quorva {
@@ -44,7 +43,7 @@ struct xfer {
   std::vector<std::uint8_t> w;
   std::size_t wUsado = 0;
   // SHA-256 of the bytes written, only for an upload that starts at offset 0.
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> h{nullptr, EVP_MD_CTX_free};
+  EstadoSha256 h{nullptr, EVP_MD_CTX_free};
   std::atomic<bool> cancel{false};
   std::atomic<std::int64_t> acked{0};
   std::int64_t limit = 0;

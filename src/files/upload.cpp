@@ -1,6 +1,5 @@
 #include "files/upload.h"
 
-#include <array>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -9,12 +8,12 @@
 #include <openssl/evp.h>
 
 #include "base/formato.h"
-#include "base/hex.h"
 #include "base/registro.h"
 #include "files/abertura.h"
 #include "files/caminhos.h"
 #include "files/gravacao_lateral.h"
 #include "files/recusa.h"
+#include "files/sha256.h"
 
 namespace quorva {
 
@@ -63,25 +62,9 @@ struct Resumo {
   std::int64_t tamanho = 0;
 };
 
-using Sha256 = decltype(xfer::h);
-
-// A fresh SHA-256 state; null when OpenSSL cannot give one.
-Sha256 novoSha256() {
-  Sha256 h{EVP_MD_CTX_new(), EVP_MD_CTX_free};
-  if (h && EVP_DigestInit_ex(h.get(), EVP_sha256(), nullptr) != 1) h.reset();
-  return h;
-}
-
-Resultado<std::string> finalizar(EVP_MD_CTX* h) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-  unsigned int n = 0;
-  if (EVP_DigestFinal_ex(h, md.data(), &n) != 1) return Falha{kSemSha256};
-  return hexMinusculo(std::span<const unsigned char>(md.data(), n));
-}
-
 // The SHA-256 of the whole file from its first byte, read through `buffer`.
 Resultado<Resumo> resumirArquivo(ArquivoAberto& f, std::span<std::uint8_t> buffer) {
-  Sha256 h = novoSha256();
+  EstadoSha256 h = novoSha256();
   if (!h) return Falha{kSemSha256};
   if (Erro e = f.posicionar(0)) return *e;
   Resumo resumo;
@@ -92,7 +75,7 @@ Resultado<Resumo> resumirArquivo(ArquivoAberto& f, std::span<std::uint8_t> buffe
     EVP_DigestUpdate(h.get(), buffer.data(), *n);
     resumo.tamanho += static_cast<std::int64_t>(*n);
   }
-  auto sha = finalizar(h.get());
+  auto sha = hexSha256(h.get());
   if (!sha) return sha.falha();
   resumo.sha = std::move(*sha);
   return resumo;
@@ -119,7 +102,7 @@ void putStart(const ContextoArquivos& c, std::uint32_t r, const std::string& p, 
   if (auto anterior = c.xfers.tirar(r)) anterior->close();
 
   // Only a new upload is hashed as it arrives; a resumed one is read back at its end.
-  Sha256 sha{nullptr, EVP_MD_CTX_free};
+  EstadoSha256 sha{nullptr, EVP_MD_CTX_free};
   if (off == 0 && !(sha = novoSha256())) return responderErro(c.canal, r, kSemSha256);
 
   auto destino = GravacaoLateral::preparar(c.politica, *final);
@@ -180,7 +163,7 @@ void putEnd(const ContextoArquivos& c, std::uint32_t r) {
   // handle; the buffer is free again once the data is out.
   Resumo resumo{.sha = {}, .tamanho = t->written};
   if (t->h) {
-    auto sha = finalizar(t->h.get());
+    auto sha = hexSha256(t->h.get());
     if (!sha) return responderErro(c.canal, r, sha.falha().texto);
     resumo.sha = std::move(*sha);
   } else {
