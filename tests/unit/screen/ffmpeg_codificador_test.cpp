@@ -202,7 +202,8 @@ TEST(CodificadorFfmpeg, FilhoQueMorreFicaDeadEDeixaOErroNoLog) {
 TEST(CodificadorFfmpeg, SaidaQueNaoEIvfMataOFilho) {
   teste::CapturaLog log;
   PedidoFilho pedido;
-  pedido.argv = {"sh", "-c", "echo 'isto nao e ivf, nem de longe, de modo algum'; echo aviso >&2; exec sleep 600"};
+  // The warning goes out first: once the output is judged the child is killed at once.
+  pedido.argv = {"sh", "-c", "echo aviso >&2; echo 'isto nao e ivf, nem de longe, de modo algum'; exec sleep 600"};
   auto filho = ProcessosLinux{}.iniciar(pedido);
   ASSERT_TRUE(filho.ok()) << filho;
   CodificadorFfmpeg cod(std::move(*filho), 64, 64, 64, 64, [](auto, auto) {});
