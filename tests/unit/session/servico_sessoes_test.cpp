@@ -788,6 +788,27 @@ INSTANTIATE_TEST_SUITE_P(Ofertas, VideoDaSessao,
                                            CasoVideo{"videoSemVp8", true, "H264", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The encoder cannot start: video goes off for good, and a session that carries the track hears
+// of it at its next info.
+TEST_F(ServicoSessoesTeste, VideoDesligadoDepoisDaTrilhaInfoSemVideo) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  fonteVideo->falhaIniciar = "sem ffmpeg";
+  ligarVideo();
+  teste::ConsoleWebrtc console({.video = true});
+  conectar(console);
+  video.videoDisponivel.wait(true);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  console.enviarTexto("c", R"({"t":"hello","r":1})");
+  auto info = proxima(console, vistas);
+  EXPECT_EQ(info["t"], "info");
+  EXPECT_EQ(info["video"], false);
+  // The screen goes on as JPEG.
+  EXPECT_FALSE(console.aguardarMensagens("tela", 1).empty());
+}
+
 // The console's picture-loss request reaches the encoder, which restarts for a key frame.
 TEST_F(ServicoSessoesTeste, PedidoDeQuadroChaveDoConsoleReiniciaOCodificador) {
   teste::TelaFalsa tela(320, 200);
