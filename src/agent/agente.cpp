@@ -11,6 +11,10 @@
 #include "core/pastas.h"
 #include "base/registro.h"
 #include "core/senha_padrao.h"
+#include "screen/ffmpeg.h"
+#include "screen/ffmpeg_carregado.h"
+#include "screen/video.h"
+#include "session/qualidade.h"
 #include "signal/brokers.h"
 #include "signal/entrada_mensagens.h"
 #include "signal/escritor_status.h"
@@ -67,6 +71,15 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
                             {pasta.string(), (pasta / "implantacao.json").string(),
                              (valores.pastaDados / "ftp.bin").string()});
   politica.recarregarPolitica();
+  // Outlives the sessions, which carry its track and feed its encoder.
+  Video video(valores.fpsVideo, logQLinha);
+  const ProgramaCarregado carregado = ffmpegCarregado();
+  video.initVideo(fonteFfmpeg(AmbienteFfmpeg{
+      plataforma.processos, pasta, std::thread::hardware_concurrency(),
+      [&video](std::span<const std::span<const std::uint8_t>> pacotes, std::chrono::steady_clock::time_point captura) {
+        video.enviarPacotes(pacotes, captura);
+      },
+      carregado.gzip, carregado.sha256}));
 
   EntradaMensagens entrada(valores.vagasMensagens);
   LigacoesBrokers ligacoes(implantacao->brokers, entrada);
@@ -78,7 +91,8 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   EscritorStatus status(estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
   sessoes = fabrica(AmbienteSessoes{plataforma, valores, pasta, implantacao->stun, estado,
-                                    [&status](std::string_view evento) { status.addHistory(evento); }, politica});
+                                    [&status](std::string_view evento) { status.addHistory(evento); }, politica,
+                                    video});
 
   std::jthread tarefaStatus(
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });

@@ -6,14 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_hora.h"
 #include "base/formato.h"
 #include "base/registro.h"
 #include "base/valor_externo.h"
 #include "files/recebidos.h"
 #include "rtc/conexao_par.h"
+#include "screen/controle_taxa.h"
 #include "screen/entrada_mensagem.h"
 #include "session/bloqueio.h"
 #include "session/controle.h"
+#include "session/enlace_sessoes.h"
 #include "session/envio.h"
 #include "session/estatisticas.h"
 #include "session/info.h"
@@ -63,8 +66,24 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
       cpu_(ambiente_.plataforma.carga),
       ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
-                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso()},
-      prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
+                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso(),
+                       ambiente_.video},
+      prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {
+  // Without the track there is no video to pace.
+  if (ambiente_.video.trilha()) emTarefa([this](std::stop_token parar) { controlarTaxa(parar); });
+}
+
+void ServicoSessoes::controlarTaxa(std::stop_token parar) {
+  const FontesControleTaxa fontes{
+      [this] { return ambiente_.video.videoActive(algumaComTrilha(registro_)); },
+      [this] { return congestaoDasSessoes(registro_, agoraMs()); },
+      [this] { return piorRede(registro_); },
+      logQLinha,
+      cpu_,
+      ambiente_.valores.fpsVideo,
+  };
+  controleTaxa(parar, fontes);
+}
 
 ServicoSessoes::~ServicoSessoes() { encerrar(); }
 
@@ -170,13 +189,21 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
   s->pc->aoRelatorio([fraca](const RelatorioRecepcao& r, std::chrono::system_clock::time_point chegada) {
     if (auto viva = fraca.lock()) notarRelatorio(*viva, r, chegada);
   });
+  s->pc->aoPedidoQuadroChave([&video = ambiente_.video] { video.pedirQuadroChave(); });
 
   if (Erro e = s->pc->aplicarOferta(oferta.sdp)) {
     logar("remote:", e->texto);
     close(s, kPreparoFalhou);
     return;
   }
-  // The shared video track joins here once the encoder exists; until then answers carry no video.
+  Video& video = ambiente_.video;
+  if (video.disponivel() && oferta.sdp.find("m=video") != std::string::npos) {
+    if (Erro e = s->pc->adicionarTrilha(*video.trilha())) {
+      logar("vídeo: AddTrack:", e->texto);
+    } else {
+      s->hasTrack = true;
+    }
+  }
   if (s->pc->criarResposta()) {
     close(s, kPreparoFalhou);
     return;
@@ -273,7 +300,10 @@ void ServicoSessoes::iniciarCaptura() {
 
 void ServicoSessoes::varrerAlvos(VarreduraAlvos& v) {
   std::lock_guard lk(registro_.muSessoes);
-  for (const auto& s : registro_.sessoes) v.considerar(s->dc, s->vmode.load());
+  for (const auto& s : registro_.sessoes) {
+    v.considerar(s->dc, s->vmode.load());
+    v.notarTrilha(s->hasTrack);
+  }
   v.definirForcar(std::exchange(registro_.forcarQuadro, false));
 }
 
