@@ -49,10 +49,11 @@ struct PedidoFilho {
   std::vector<std::string> argv;
   std::vector<std::string> ambiente;
   // Below-normal priority (BELOW_NORMAL_PRIORITY_CLASS; nice 10 on Linux, or the caller's own
-  // value when that is already lower), so that the child never slows the computer's own work.
+  // nice value when that is already higher), so that the child never slows the computer's own work.
   bool prioridadeBaixa = true;
   // The last this many bytes of the child's standard error are kept for erroPadrao().
   std::size_t limiteErro = 64 * 1024;
+  // Hidden window and no console on Windows; ignored elsewhere.
   bool oculto = true;
 };
 
