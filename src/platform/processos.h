@@ -60,8 +60,8 @@ struct PedidoFilho {
 // One running child with a pipe on its standard input and one on its standard output; its
 // standard error is collected in memory; it holds no other handle of ours.
 //
-// Threads: one thread writes (escrever, fecharEntrada) while another reads (ler, esperar);
-// fecharEntrada, matar and sinalizado may also be called from any other thread at any time.
+// Threads: one thread writes (escrever) while another reads (ler); fecharEntrada, matar, esperar
+// and erroPadrao may be called from any thread at any time.
 // Destroying the object kills the child if it still runs and waits for it.
 class Filho {
  public:
