@@ -1,10 +1,15 @@
 // Child processes: an argument vector run without a shell, in a minimal environment.
 // Thread rules: executar may be called from several threads at once (each call owns its child and
 // pipes) and blocks until the child ends or its time limit kills it: never from a network callback.
+// iniciar may be called from any thread; each Filho states its own rules.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,12 +43,55 @@ struct SaidaProcesso {
   bool tempoEsgotado = false;
 };
 
+// A child that keeps running beside this process (an encoder fed through its standard input).
+struct PedidoFilho {
+  // As in PedidoProcesso.
+  std::vector<std::string> argv;
+  std::vector<std::string> ambiente;
+  // Below-normal priority (BELOW_NORMAL_PRIORITY_CLASS; nice 10 on Linux, or the caller's own
+  // value when that is already lower), so that the child never slows the computer's own work.
+  bool prioridadeBaixa = true;
+  // The last this many bytes of the child's standard error are kept for erroPadrao().
+  std::size_t limiteErro = 64 * 1024;
+  bool oculto = true;
+};
+
+// One running child with a pipe on its standard input and one on its standard output; its
+// standard error is collected in memory; it holds no other handle of ours.
+//
+// Threads: one thread writes (escrever, fecharEntrada) while another reads (ler, esperar);
+// fecharEntrada, matar and sinalizado may also be called from any other thread at any time.
+// Destroying the object kills the child if it still runs and waits for it.
+class Filho {
+ public:
+  virtual ~Filho() = default;
+  // Writes all of dados to the child's input, waiting while the pipe is full. Fails when the child
+  // stopped reading (or ended) or the input was closed.
+  virtual Erro escrever(std::span<const std::uint8_t> dados) = 0;
+  // Closes the child's input (end of file for it). A write under way finishes first.
+  virtual void fecharEntrada() = 0;
+  // Up to dados.size() bytes of the child's output, waiting for some; 0 at the end of the output.
+  virtual Resultado<std::size_t> ler(std::span<std::uint8_t> dados) = 0;
+  // Ends the child at once (SIGKILL, TerminateProcess); harmless once it has ended.
+  virtual void matar() = 0;
+  // Waits for the child to end and gives its exit status as SaidaProcesso::codigo does. Later calls
+  // give the same answer at once.
+  virtual int esperar() = 0;
+  // What the child wrote to its standard error (the tail kept), complete once esperar() returned.
+  virtual std::string erroPadrao() = 0;
+  // The system's identifier of the child, for measurements.
+  virtual std::int64_t id() const = 0;
+};
+
 class Processos {
  public:
   virtual ~Processos() = default;
   // Runs the child and waits for it. Fails only when the child cannot be started; its exit status
   // is in the result.
   virtual Resultado<SaidaProcesso> executar(const PedidoProcesso& pedido) = 0;
+  // Starts a child that keeps running; fails when it cannot be started (no program, no permission,
+  // no pipes).
+  virtual Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho& pedido) = 0;
 };
 
 }  // namespace quorva

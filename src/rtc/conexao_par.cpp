@@ -17,6 +17,7 @@
 #include "rtc/leitura_rtcp.h"
 #include "rtc/saida_video.h"
 #include "rtc/sdp_oferta.h"
+#include "rtc/sdp_resposta.h"
 #include "rtc/silencio_par.h"
 #include "rtc/sonda_pad.h"
 
@@ -470,6 +471,9 @@ Erro ConexaoPar::criarResposta() {
     if (*reply != nullptr) gst_structure_get(*reply, "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &bruta, nullptr);
     resposta.reset(bruta);
     if (!resposta) return falhou("resposta não criada");
+  }
+  if (r_->video) {
+    if (auto e = ajustarRespostaVideo(*resposta->sdp, *r_->videoOferta)) return e;
   }
   {
     EsperaPromessa espera(n_->sinc);

@@ -28,20 +28,20 @@ inline constexpr std::chrono::milliseconds kSilencioPar{8000};
 inline constexpr int kPacotesSemResposta = 4;
 inline constexpr std::chrono::milliseconds kVerificacaoSilencio{250};
 
-// RTP of the shared video track: packet size limit and the VP8 clock.
-inline constexpr unsigned kMtuRtp = 1200;
+// The VP8 clock of the shared video track's RTP.
 inline constexpr unsigned kRelogioVp8 = 90000;
 
-// Encoded frames waiting in one connection's video input before the oldest are dropped: a stalled
-// connection must not hold frames without bound.
-inline constexpr unsigned kQuadrosEmEsperaVideo = 8;
+// RTP packets waiting in one connection's video input (about 600 KB) before whole frames are
+// dropped, oldest first: a stalled connection must not hold frames without bound.
+inline constexpr unsigned kPacotesEmEsperaVideo = 512;
 
 // Events a connection's callbacks may have waiting (messages, RTCP reports, new channels). At the
 // largest message size that is at most 32 MiB; a peer that outruns its callbacks by more than this
 // has its connection failed instead.
 inline constexpr std::size_t kFilaEntradaConexao = 512;
 
-// Identity of the shared track in the answer's a=ssrc msid.
+// Identity of the shared track in the answer: stream id and track id.
 inline constexpr const char* kFluxoVideo = "radiruzizo";
+inline constexpr const char* kTrilhaVideo = "video";
 
 }  // namespace quorva

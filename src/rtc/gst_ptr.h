@@ -35,6 +35,7 @@ using ErroG = std::unique_ptr<GError, LiberadorC<g_error_free>>;
 using TextoG = std::unique_ptr<gchar, LiberadorC<g_free>>;
 using CapsG = std::unique_ptr<GstCaps, LiberadorMiniObjeto>;
 using BufferG = std::unique_ptr<GstBuffer, LiberadorMiniObjeto>;
+using ListaBuffersG = std::unique_ptr<GstBufferList, LiberadorMiniObjeto>;
 using PromessaG = std::unique_ptr<GstPromise, LiberadorMiniObjeto>;
 using BytesG = std::unique_ptr<GBytes, LiberadorC<g_bytes_unref>>;
 using MensagemSdpG = std::unique_ptr<GstSDPMessage, LiberadorC<gst_sdp_message_free>>;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "rtc/gst_ptr.h"
 #include "rtc/saida_video.h"
 
 namespace quorva {
 
-void TrilhaVideo::enviarQuadro(std::span<const std::uint8_t> vp8, std::chrono::steady_clock::time_point captura) {
+void TrilhaVideo::enviarPacotes(std::span<const std::span<const std::uint8_t>> pacotes,
+                                std::chrono::steady_clock::time_point captura) {
   std::vector<std::shared_ptr<SaidaVideo>> vivas;
   {
     std::lock_guard l(mu_);
@@ -16,12 +16,7 @@ void TrilhaVideo::enviarQuadro(std::span<const std::uint8_t> vp8, std::chrono::s
       if (auto v = s.lock()) vivas.push_back(std::move(v));
     }
   }
-  if (vivas.empty() || vp8.empty()) return;
-  // One copy of the frame; every connection pushes a light copy that shares this memory.
-  const BufferG quadro(gst_buffer_new_memdup(vp8.data(), vp8.size()));
-  // VP8 frame tag: bit 0 of the first byte is 0 on a key frame.
-  const bool chave = (vp8[0] & 0x01) == 0;
-  for (const auto& s : vivas) s->enviar(quadro.get(), chave, captura);
+  for (const auto& s : vivas) s->enviar(pacotes, captura);
 }
 
 std::size_t TrilhaVideo::conexoes() const {

@@ -1,14 +1,14 @@
 // The one local VP8 video track that every peer connection carrying video shares.
 //
-// The video encoder pushes each encoded VP8 frame here once; the track hands it to every
-// connection that added it (ConexaoPar::adicionarTrilha), and each connection packs it into RTP
-// (RFC 7741, picture ID in every packet, packets of at most 1200 bytes) with its own payloader,
-// under the payload type its offer chose and an SSRC of its own, announced in its answer with the
-// stream id "radiruzizo".
+// The video encoder's reader hands each frame here once, already cut into RTP packets by the
+// process's one packetizer (one sequence-number series and timestamp clock for everybody); the
+// track gives them to every connection that added it (ConexaoPar::adicionarTrilha), and each
+// connection sends its own copies under the payload type its offer chose and an SSRC of its own,
+// announced in its answer as track "video" of stream "radiruzizo".
 //
-// Threads: enviarQuadro() may be called from any thread and never waits for a connection (each
-// connection keeps at most a few frames waiting and drops the oldest beyond that). A connection
-// leaves the track by itself when it closes.
+// Threads: enviarPacotes() may be called from any thread and never waits for a connection (each
+// connection keeps a bounded number of packets waiting and drops its oldest frames beyond that). A
+// connection leaves the track by itself when it closes.
 #pragma once
 
 #include <chrono>
@@ -29,9 +29,11 @@ class TrilhaVideo {
   TrilhaVideo(const TrilhaVideo&) = delete;
   TrilhaVideo& operator=(const TrilhaVideo&) = delete;
 
-  // One encoded VP8 frame (an IVF frame's payload) and the moment its image was captured, which
-  // sets the frame's RTP timestamp on the 90 kHz clock: frames keep the spacing of their captures.
-  void enviarQuadro(std::span<const std::uint8_t> vp8, std::chrono::steady_clock::time_point captura);
+  // The RTP packets of one VP8 frame, in order, and the moment its image was captured (the time
+  // their RTP timestamp was taken from). The payload type and SSRC in them are placeholders that
+  // each connection replaces.
+  void enviarPacotes(std::span<const std::span<const std::uint8_t>> pacotes,
+                     std::chrono::steady_clock::time_point captura);
 
   // Connections currently carrying the track.
   std::size_t conexoes() const;

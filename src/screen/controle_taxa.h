@@ -61,6 +61,7 @@ struct FontesControleTaxa {
   std::function<bool()> videoActive;
   std::function<Congestao()> congestionada;  // takes muSessoes
   std::function<std::string()> piorRede;     // takes muSessoes
+  std::function<void(std::string_view)> logQualidade;  // one line to the quality log
   FonteCpu& cpu;
   std::atomic<std::int32_t>& fpsVideo;
   std::chrono::milliseconds periodo{1000};

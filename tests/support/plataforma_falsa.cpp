@@ -17,6 +17,13 @@ Resultado<SaidaProcesso> ProcessosFalsos::executar(const PedidoProcesso& p) {
   return resposta;
 }
 
+Resultado<std::unique_ptr<Filho>> ProcessosFalsos::iniciar(const PedidoFilho& p) {
+  std::lock_guard lk(mu);
+  filhosPedidos.push_back(p);
+  if (iniciarFilho) return iniciarFilho(p);
+  return Falha{"nenhum processo filho neste teste"};
+}
+
 namespace {
 
 const Falha semDisco{"nenhum disco neste teste"};

@@ -41,6 +41,10 @@ struct ProcessosFalsos : Processos {
   std::vector<PedidoProcesso> chamadas;
   SaidaProcesso resposta{0, "", false};
   Resultado<SaidaProcesso> executar(const PedidoProcesso& p) override;
+  // Long-lived children asked for; each gets what iniciarFilho answers (by default a failure).
+  std::vector<PedidoFilho> filhosPedidos;
+  std::function<Resultado<std::unique_ptr<Filho>>(const PedidoFilho&)> iniciarFilho;
+  Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho& p) override;
 };
 
 struct ProtecaoFalsa : Protecao {

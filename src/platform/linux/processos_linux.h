@@ -1,4 +1,5 @@
-// Child processes on Linux: posix_spawn without a shell, output collected through one pipe.
+// Child processes on Linux: posix_spawn without a shell, output collected through one pipe, or a
+// long-lived child with its own pipes (filho_linux.h).
 #pragma once
 
 #include "platform/processos.h"
@@ -13,6 +14,7 @@ namespace quorva {
 class ProcessosLinux final : public Processos {
  public:
   Resultado<SaidaProcesso> executar(const PedidoProcesso& pedido) override;
+  Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho& pedido) override;
 };
 
 }  // namespace quorva

@@ -73,6 +73,8 @@ struct ConsoleWebrtc::Estado {
   struct Saida {
     std::atomic<std::uint64_t> cabecalhoSctp{0};
     std::atomic<bool> calada{false};
+    // The last RTP packet received: bit 40 set once one arrived, payload type in bits 32..39, SSRC below.
+    std::atomic<std::uint64_t> ultimoRtp{0};
   };
   std::shared_ptr<Saida> saida = std::make_shared<Saida>();
   std::vector<SondaPad> sondas;
@@ -165,6 +167,15 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
   ObjetoGst<GstPad> entrada(gst_element_get_static_pad(depay.get(), "sink"));
   gst_pad_link(pad, entrada.get());
   std::lock_guard l(e->mu);
+  e->sondas.emplace_back(novaRef(entrada.get()), [s = e->saida](GstBuffer* b) {
+    std::uint8_t h[12];
+    if (gst_buffer_extract(b, 0, h, sizeof h) == sizeof h) {
+      std::uint64_t v = (std::uint64_t{1} << 40) | (std::uint64_t{h[1] & 0x7Fu} << 32);
+      for (int i = 8; i < 12; ++i) v |= std::uint64_t{h[i]} << (8 * (11 - i));
+      s->ultimoRtp = v;
+    }
+    return true;
+  });
   e->entradaDepay = std::move(entrada);
 }
 
@@ -197,9 +208,9 @@ ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
     throw std::runtime_error("pipeline do console não iniciou");
   }
   if (opcoes.video) {
-    const std::string descricao = "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=" +
-                                  std::to_string(opcoes.payloadVideo) +
-                                  ",rtcp-fb-nack-pli=(boolean)true,rtcp-fb-ccm-fir=(boolean)true";
+    std::string descricao = "application/x-rtp,media=video,encoding-name=" + opcoes.codecVideo +
+                            ",clock-rate=90000,payload=" + std::to_string(opcoes.payloadVideo);
+    if (opcoes.rtcpFbVideo) descricao += ",rtcp-fb-nack-pli=(boolean)true,rtcp-fb-ccm-fir=(boolean)true";
     const CapsG caps(gst_caps_from_string(descricao.c_str()));
     GstWebRTCRTPTransceiver* t = nullptr;
     g_signal_emit_by_name(e_->webrtc.get(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY,
@@ -227,10 +238,12 @@ ConsoleWebrtc::~ConsoleWebrtc() { parar(); }
 
 void ConsoleWebrtc::parar() {
   std::map<std::string, Estado::Canal> canais;
+  std::vector<SondaPad> sondas;
   {
     std::lock_guard l(e_->mu);
     if (!e_->pipeline) return;
     canais.swap(e_->canais);
+    sondas.swap(e_->sondas);
     e_->entradaDepay.reset();
   }
   {
@@ -242,7 +255,7 @@ void ConsoleWebrtc::parar() {
     for (const gulong id : e_->sinais) g_signal_handler_disconnect(e_->webrtc.get(), id);
   }
   canais.clear();
-  e_->sondas.clear();
+  sondas.clear();
   e_->webrtc.reset();
   e_->pipeline.reset();
 }
@@ -317,7 +330,8 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
   g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());
   auto erro = erroDaResposta(esperar(p.get()));
   if (!erro.empty()) return erro;
-  // Both descriptions are set: the transports exist.
+  // Both descriptions are set: the transports exist. The video branch adds its probe meanwhile.
+  std::lock_guard l(e_->mu);
   for (auto& pad : padsInternos(e_->webrtc.get(), "sctpenc", "src")) {
     e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer* b) {
       std::uint8_t inicio[8];
@@ -379,6 +393,12 @@ void ConsoleWebrtc::fecharCanal(const std::string& rotulo) {
 bool ConsoleWebrtc::aguardarQuadros(int n, std::chrono::milliseconds limite) {
   std::unique_lock l(e_->mu);
   return e_->cv.wait_for(l, limite, [&] { return e_->quadros >= n; });
+}
+
+std::optional<ConsoleWebrtc::Rtp> ConsoleWebrtc::ultimoRtp() const {
+  const std::uint64_t v = e_->saida->ultimoRtp.load();
+  if (v == 0) return std::nullopt;
+  return Rtp{static_cast<int>((v >> 32) & 0x7F), static_cast<std::uint32_t>(v)};
 }
 
 void ConsoleWebrtc::pedirQuadroChave() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,8 +21,10 @@ class ConsoleWebrtc {
     // Channel labels, created in this order. From a '#' on the text only names the channel for the
     // test: "c#2" is a second channel labelled "c".
     std::vector<std::string> canais{"c", "tela"};
-    bool video = false;  // adds a receive-only VP8 section and decodes what arrives
+    bool video = false;  // adds a receive-only video section and decodes what arrives (VP8)
     int payloadVideo = 96;
+    std::string codecVideo = "VP8";
+    bool rtcpFbVideo = true;  // the section lists "nack pli" and "ccm fir" feedback
     // Host candidates behind an mDNS name, as browsers announce them, added to the offer's first
     // media section under these names (they resolve to nothing).
     std::vector<std::string> candidatosMdns{};
@@ -52,6 +55,13 @@ class ConsoleWebrtc {
 
   // Decoded video frames so far, and waiting for a number of them.
   bool aguardarQuadros(int n, std::chrono::milliseconds limite = 10s);
+  // Payload type and SSRC of the last RTP packet received, once one arrived.
+  struct Rtp {
+    int payload = 0;
+    std::uint32_t ssrc = 0;
+    bool operator==(const Rtp&) const = default;
+  };
+  std::optional<Rtp> ultimoRtp() const;
   // Asks the agent for a key frame the way a browser does (RTCP feedback).
   void pedirQuadroChave();
 

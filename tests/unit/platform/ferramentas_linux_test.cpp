@@ -19,6 +19,11 @@ struct ProcessosRoteirizados : Processos {
     pedidos.push_back(p);
     return resposta;
   }
+  // The tools run here are all short-lived.
+  Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho&) override {
+    ADD_FAILURE() << "processo filho duradouro inesperado";
+    return Falha{"inesperado"};
+  }
 };
 
 TEST(ServicoLinux, ParaEIniciaAUnidadeComLimite) {

@@ -3,6 +3,9 @@
 #include <gst/rtp/gstrtcpbuffer.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "rtc/gst_inicio.h"
 #include "rtc/gst_ptr.h"
 
@@ -98,19 +101,87 @@ TEST_F(LeituraRtcp, BlocosDoRelatorioDoEmissorSaoIgnorados) {
   EXPECT_EQ(leitura.relatorios, std::vector<RelatorioRecepcao>{kB});
 }
 
-TEST_F(LeituraRtcp, PacoteInvalidoNaoDaNada) {
-  auto valido = Compondo().rr(9, {kA}).bytes();
-  std::vector<std::vector<std::uint8_t>> casos = {{}, {0x80}, {1, 2, 3, 4, 5, 6, 7, 8}};
-  casos.push_back(std::vector<std::uint8_t>(valido.begin(), valido.end() - 4));  // length field lies
-  auto versao = valido;
-  versao[0] = static_cast<std::uint8_t>((versao[0] & 0x3F) | 0x40);  // version 1
-  casos.push_back(versao);
-  for (const auto& c : casos) {
-    const auto leitura = lerRtcp(c);
-    EXPECT_TRUE(leitura.relatorios.empty()) << c.size();
-    EXPECT_EQ(leitura.pedidosQuadroChave, 0);
-  }
+// A packet of a type this reader does not know (and GStreamer's writer does not write): version 2,
+// type `tipo`, one word of body.
+std::vector<std::uint8_t> desconhecido(std::uint8_t tipo) { return {0x80, tipo, 0x00, 0x01, 0, 0, 0, 9}; }
+
+std::vector<std::uint8_t> junto(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
+
+struct CasoRobustez {
+  std::string nome;
+  std::function<std::vector<std::uint8_t>()> pacote;  // built once GStreamer has started
+  std::vector<RelatorioRecepcao> relatorios;
+  int pedidos = 0;
+};
+
+void PrintTo(const CasoRobustez& c, std::ostream* os) { *os << c.nome; }
+
+class Robustez : public ::testing::TestWithParam<CasoRobustez> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(iniciarGst(), Erro{}); }
+};
+
+TEST_P(Robustez, LeSoOQueEntende) {
+  const auto leitura = lerRtcp(GetParam().pacote());
+  EXPECT_EQ(leitura.relatorios, GetParam().relatorios);
+  EXPECT_EQ(leitura.pedidosQuadroChave, GetParam().pedidos);
+}
+
+std::vector<std::uint8_t> semFim(std::vector<std::uint8_t> v, std::size_t n) {
+  v.resize(v.size() - n);
+  return v;
+}
+
+std::vector<std::uint8_t> versao1(std::vector<std::uint8_t> v) {
+  v[0] = static_cast<std::uint8_t>((v[0] & 0x3F) | 0x40);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, Robustez,
+    ::testing::Values(
+        // Malformed: nothing at all is read.
+        CasoRobustez{"vazio", [] { return std::vector<std::uint8_t>{}; }, {}},
+        CasoRobustez{"um_byte", [] { return std::vector<std::uint8_t>{0x80}; }, {}},
+        CasoRobustez{"lixo", [] { return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}; }, {}},
+        CasoRobustez{"comprimento_alem_do_fim", [] { return semFim(Compondo().rr(9, {kA}).bytes(), 4); }, {}},
+        CasoRobustez{"composto_truncado_no_segundo",
+                     [] { return semFim(Compondo().rr(9, {kA}).fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_PLI, 5).bytes(), 2); },
+                     {}},
+        CasoRobustez{"versao_1", [] { return versao1(Compondo().rr(9, {kA}).bytes()); }, {}},
+        CasoRobustez{"cabecalho_sem_corpo", [] { return std::vector<std::uint8_t>{0x81, 201, 0x00, 0x07}; }, {}},
+        // Valid, partly or wholly of no interest: what is understood is read, the rest skipped.
+        CasoRobustez{"tipo_desconhecido_no_meio",
+                     [] { return junto(junto(Compondo().rr(9, {kA}).bytes(), desconhecido(210)),
+                                       Compondo().fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_PLI, 5).bytes()); },
+                     {kA}, 1},
+        CasoRobustez{"so_tipo_desconhecido", [] { return desconhecido(210); }, {}},
+        CasoRobustez{"xr_e_app", [] { return junto(junto(desconhecido(GST_RTCP_TYPE_XR), desconhecido(GST_RTCP_TYPE_APP)),
+                                                  Compondo().rr(9, {kB}).bytes()); },
+                     {kB}},
+        CasoRobustez{"rr_com_mais_blocos_que_o_comprimento",
+                     [] {
+                       auto v = Compondo().rr(9, {kA}).fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_PLI, 5).bytes();
+                       v[0] = static_cast<std::uint8_t>(v[0] + 1);  // two blocks claimed, one present
+                       return v;
+                     },
+                     {}, 1},
+        CasoRobustez{"psfb_sem_ssrcs", [] { return std::vector<std::uint8_t>{0x81, 206, 0x00, 0x01, 0, 0, 0, 1}; }, {}},
+        CasoRobustez{"rr_sem_blocos", [] { return Compondo().rr(9, {}).fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_FIR, 0).bytes(); },
+                     {}, 1},
+        CasoRobustez{"psfb_sli_rpsi_afb",
+                     [] {
+                       return Compondo()
+                           .fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_SLI, 5)
+                           .fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_RPSI, 5)
+                           .fb(GST_RTCP_TYPE_PSFB, GST_RTCP_PSFB_TYPE_AFB, 5)
+                           .bytes();
+                     },
+                     {}}),
+    [](const auto& info) { return info.param.nome; });
 
 }  // namespace
 }  // namespace quorva

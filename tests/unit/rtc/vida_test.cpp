@@ -11,6 +11,7 @@
 #include "rtc/gst_ptr.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/negociacao.h"
+#include "support/rtc/rtp_vp8_teste.h"
 
 namespace quorva {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 // What one connection builds. (A data channel is a plain GObject, invisible to the tracer; each has
 // two WebRTCErrorIgnoreBin instead. GstDtlsConnection is left out: after a completed handshake its
 // DTLS timer keeps it a few seconds beyond its pipeline, on the console side as much as here.)
-const char* const kTipos[] = {"GstPipeline", "GstWebRTCBin",  "WebRTCErrorIgnoreBin", "GstAppSrc",
-                              "GstRtpVP8Pay", "GstWebRTCNice", "GstWebRTCRTPTransceiver", "GstSctpEnc"};
+const char* const kTipos[] = {"GstPipeline",   "GstWebRTCBin",           "WebRTCErrorIgnoreBin", "GstAppSrc",
+                              "GstWebRTCNice", "GstWebRTCRTPTransceiver", "GstSctpEnc"};
 
 // GStreamer's leaks tracer keeps the list of live objects of these types. It is set up by the
 // environment at GStreamer's start, which comes later than this.
@@ -83,6 +84,7 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
   ASSERT_TRUE(rastreio) << "GST_TRACERS was set before GStreamer started";
   TrilhaVideo trilha;
   const auto quadro = teste::quadrosVp8(1).front();
+  teste::EmpacotadorTeste empacotador;
   Vivos vivos(rastreio.get());
   for (int i = 0; i < 20; ++i) {
     SCOPED_TRACE(i);
@@ -102,7 +104,10 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
       ASSERT_TRUE(console.aguardarAberto("c"));
       console.enviarTexto("c", "ping");
       ASSERT_EQ(console.aguardarMensagens("c", 1).size(), 1u);
-      if (video) trilha.enviarQuadro(quadro, std::chrono::steady_clock::now());
+      if (video) {
+        const auto captura = std::chrono::steady_clock::now();
+        trilha.enviarPacotes(empacotador.empacotar(quadro, captura), captura);
+      }
       pc = agente.pc;
       canal = agente.canal("c");
       // What lives now: both sides' pipelines and webrtcbins and their four channels.
@@ -110,7 +115,8 @@ TEST(Vida, VinteConexoesAbertasEFechadasNaoDeixamNada) {
       EXPECT_EQ(agora["GstPipeline"], 2);
       EXPECT_EQ(agora["GstWebRTCBin"], 2);
       EXPECT_EQ(agora["WebRTCErrorIgnoreBin"], 8);
-      EXPECT_EQ(agora["GstRtpVP8Pay"], video ? 1 : 0);
+      // webrtcbin feeds each channel from an appsrc; the video input is one more.
+      EXPECT_EQ(agora["GstAppSrc"], 4 + (video ? 1 : 0));
       // The agent goes first, as when a session ends, then the console.
       agente.pc->fechar();
       agente.pc.reset();
