@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/registro.h"
 #include "rtc/constantes_rtc.h"
 
 namespace quorva {
@@ -38,6 +39,20 @@ BufferG copiaReescrita(std::span<const std::uint8_t> pacote, std::uint8_t payloa
   return b;
 }
 
+// rtpbin's sender reports map NTP time to RTP time through the running time of the packets sent.
+// By default it takes the moment a packet is sent, which needs the pipeline's configured latency;
+// this pipeline never configures one (its sources come and go while it plays), and rtpbin then
+// keeps no running time at all and lets the RTP time in its reports drift. The buffer time of
+// the packets is their capture time, the moment their RTP timestamp stands for: use that.
+void sincronizarPelaCaptura(GstElement* webrtc) {
+  const ObjetoGst<GstElement> rtpbin(gst_bin_get_by_name(GST_BIN(webrtc), "rtpbin"));
+  if (!rtpbin || g_object_class_find_property(G_OBJECT_GET_CLASS(rtpbin.get()), "rtcp-sync-send-time") == nullptr) {
+    logar("rtc: rtpbin sem rtcp-sync-send-time; os relatórios do emissor podem desviar");
+    return;
+  }
+  g_object_set(rtpbin.get(), "rtcp-sync-send-time", FALSE, nullptr);
+}
+
 }  // namespace
 
 Resultado<std::shared_ptr<SaidaVideo>> SaidaVideo::montar(GstBin* pipeline, GstElement* webrtc, unsigned payload) {
@@ -69,6 +84,7 @@ Resultado<std::shared_ptr<SaidaVideo>> SaidaVideo::montar(GstBin* pipeline, GstE
   g_object_set(transceptor.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
                caps.get(), nullptr);
   g_object_set(entrada.get(), "msid", kFluxoVideo, nullptr);
+  sincronizarPelaCaptura(webrtc);
 
   const ObjetoGst<GstPad> saida(gst_element_get_static_pad(fonte.get(), "src"));
   if (gst_pad_link(saida.get(), entrada.get()) != GST_PAD_LINK_OK) return Falha{"não foi possível ligar o vídeo ao webrtcbin"};

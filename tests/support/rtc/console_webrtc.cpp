@@ -1,6 +1,7 @@
 #include "support/rtc/console_webrtc.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/rtp/gstrtcpbuffer.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -75,9 +76,19 @@ struct ConsoleWebrtc::Estado {
     std::atomic<bool> calada{false};
     // The last RTP packet received: bit 40 set once one arrived, payload type in bits 32..39, SSRC below.
     std::atomic<std::uint64_t> ultimoRtp{0};
+    // Its RTP timestamp (high half) and when it arrived, in milliseconds since `inicio` (low half).
+    std::atomic<std::uint64_t> tempoRtp{0};
+    const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+    std::uint32_t ms(std::chrono::steady_clock::time_point t) const {
+      return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t - inicio).count());
+    }
   };
   std::shared_ptr<Saida> saida = std::make_shared<Saida>();
   std::vector<SondaPad> sondas;
+  // The RTP session that receives the agent's sender reports, and what each of them showed.
+  ObjetoG<GObject> sessaoRtp;
+  gulong sinalRtcp = 0;
+  std::vector<std::chrono::milliseconds> desviosSr;
 
   template <class F>
   void mudar(F f) {
@@ -154,6 +165,31 @@ void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
   if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) e->mudar([&] { ++e->quadros; });
 }
 
+// Each sender report: how far its RTP time is from the RTP time of the stream as it arrives (the
+// last packet's timestamp advanced by the time since it arrived).
+void aoRtcp(GObject*, GstBuffer* pacote, gpointer d) {
+  const auto e = lerDados<std::weak_ptr<Estado>>(d).lock();
+  if (!e) return;
+  const std::uint32_t agora = e->saida->ms(std::chrono::steady_clock::now());
+  const std::uint64_t t = e->saida->tempoRtp.load();
+  if (t == 0) return;
+  const auto esperado = static_cast<std::uint32_t>((t >> 32) + (agora - static_cast<std::uint32_t>(t)) * 90u);
+  GstRTCPBuffer rtcp = GST_RTCP_BUFFER_INIT;
+  if (gst_rtcp_buffer_map(pacote, GST_MAP_READ, &rtcp) == FALSE) return;
+  std::vector<std::chrono::milliseconds> desvios;
+  GstRTCPPacket p;
+  for (gboolean ha = gst_rtcp_buffer_get_first_packet(&rtcp, &p); ha != FALSE; ha = gst_rtcp_packet_move_to_next(&p)) {
+    if (gst_rtcp_packet_get_type(&p) != GST_RTCP_TYPE_SR) continue;
+    guint32 ssrc = 0;
+    guint64 ntp = 0;
+    guint32 rtp = 0;
+    gst_rtcp_packet_sr_get_sender_info(&p, &ssrc, &ntp, &rtp, nullptr, nullptr);
+    desvios.emplace_back(static_cast<std::int32_t>(rtp - esperado) / 90);
+  }
+  gst_rtcp_buffer_unmap(&rtcp);
+  if (!desvios.empty()) e->mudar([&] { e->desviosSr.insert(e->desviosSr.end(), desvios.begin(), desvios.end()); });
+}
+
 void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
   auto depay = exigirElemento("rtpvp8depay");
   auto dec = exigirElemento("vp8dec");
@@ -167,15 +203,6 @@ void ligarVideo(const std::shared_ptr<Estado>& e, GstPad* pad) {
   ObjetoGst<GstPad> entrada(gst_element_get_static_pad(depay.get(), "sink"));
   gst_pad_link(pad, entrada.get());
   std::lock_guard l(e->mu);
-  e->sondas.emplace_back(novaRef(entrada.get()), [s = e->saida](GstBuffer* b) {
-    std::uint8_t h[12];
-    if (gst_buffer_extract(b, 0, h, sizeof h) == sizeof h) {
-      std::uint64_t v = (std::uint64_t{1} << 40) | (std::uint64_t{h[1] & 0x7Fu} << 32);
-      for (int i = 8; i < 12; ++i) v |= std::uint64_t{h[i]} << (8 * (11 - i));
-      s->ultimoRtp = v;
-    }
-    return true;
-  });
   e->entradaDepay = std::move(entrada);
 }
 
@@ -239,16 +266,21 @@ ConsoleWebrtc::~ConsoleWebrtc() { parar(); }
 void ConsoleWebrtc::parar() {
   std::map<std::string, Estado::Canal> canais;
   std::vector<SondaPad> sondas;
+  ObjetoG<GObject> sessao;
+  gulong sinalRtcp = 0;
   {
     std::lock_guard l(e_->mu);
     if (!e_->pipeline) return;
     canais.swap(e_->canais);
     sondas.swap(e_->sondas);
+    sessao.swap(e_->sessaoRtp);
+    sinalRtcp = e_->sinalRtcp;
     e_->entradaDepay.reset();
   }
   {
     // Disconnecting frees the handlers' data.
     std::lock_guard l(muDados);
+    if (sessao) g_signal_handler_disconnect(sessao.get(), sinalRtcp);
     for (auto& [rotulo, c] : canais) {
       for (const gulong id : c.sinais) g_signal_handler_disconnect(c.gst.get(), id);
     }
@@ -330,7 +362,14 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
   g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());
   auto erro = erroDaResposta(esperar(p.get()));
   if (!erro.empty()) return erro;
-  // Both descriptions are set: the transports exist. The video branch adds its probe meanwhile.
+  // Both descriptions are set: the transports and the RTP session exist. Everything is bundled:
+  // the first session carries the video.
+  const ObjetoGst<GstElement> rtpbin(gst_bin_get_by_name(GST_BIN(e_->webrtc.get()), "rtpbin"));
+  GObject* brutaSessao = nullptr;
+  if (rtpbin) g_signal_emit_by_name(rtpbin.get(), "get-internal-session", 0u, &brutaSessao);
+  ObjetoG<GObject> sessao(brutaSessao);
+  gulong sinalRtcp = 0;
+  if (sessao) sinalRtcp = ligar(sessao.get(), "on-receiving-rtcp", G_CALLBACK(aoRtcp), std::weak_ptr<Estado>(e_));
   std::lock_guard l(e_->mu);
   for (auto& pad : padsInternos(e_->webrtc.get(), "sctpenc", "src")) {
     e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer* b) {
@@ -343,9 +382,26 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
       return true;
     });
   }
+  // RTP as it arrives, decrypted, before any jitter buffer.
+  for (auto& pad : padsInternos(e_->webrtc.get(), "srtpdec", "rtp_src")) {
+    e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer* b) {
+      std::uint8_t h[12];
+      if (gst_buffer_extract(b, 0, h, sizeof h) == sizeof h) {
+        std::uint64_t v = (std::uint64_t{1} << 40) | (std::uint64_t{h[1] & 0x7Fu} << 32);
+        for (int i = 8; i < 12; ++i) v |= std::uint64_t{h[i]} << (8 * (11 - i));
+        s->ultimoRtp = v;
+        std::uint64_t ts = 0;
+        for (int i = 4; i < 8; ++i) ts = (ts << 8) | h[i];
+        s->tempoRtp = (ts << 32) | s->ms(std::chrono::steady_clock::now());
+      }
+      return true;
+    });
+  }
   for (auto& pad : padsInternos(e_->webrtc.get(), "nicesink", "sink")) {
     e_->sondas.emplace_back(std::move(pad), [s = e_->saida](GstBuffer*) { return !s->calada.load(); });
   }
+  e_->sessaoRtp = std::move(sessao);
+  e_->sinalRtcp = sinalRtcp;
   return {};
 }
 
@@ -393,6 +449,11 @@ void ConsoleWebrtc::fecharCanal(const std::string& rotulo) {
 bool ConsoleWebrtc::aguardarQuadros(int n, std::chrono::milliseconds limite) {
   std::unique_lock l(e_->mu);
   return e_->cv.wait_for(l, limite, [&] { return e_->quadros >= n; });
+}
+
+std::vector<std::chrono::milliseconds> ConsoleWebrtc::desviosRelatoriosEmissor() const {
+  std::lock_guard l(e_->mu);
+  return e_->desviosSr;
 }
 
 std::optional<ConsoleWebrtc::Rtp> ConsoleWebrtc::ultimoRtp() const {

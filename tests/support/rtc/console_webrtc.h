@@ -62,6 +62,9 @@ class ConsoleWebrtc {
     bool operator==(const Rtp&) const = default;
   };
   std::optional<Rtp> ultimoRtp() const;
+  // For each sender report received so far, how far its RTP time was from the RTP time of the
+  // stream arriving at that moment: small when the sender maps its clock to RTP time consistently.
+  std::vector<std::chrono::milliseconds> desviosRelatoriosEmissor() const;
   // Asks the agent for a key frame the way a browser does (RTCP feedback).
   void pedirQuadroChave();
 

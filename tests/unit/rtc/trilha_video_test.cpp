@@ -224,6 +224,10 @@ TEST(TrilhaVideo, RelatoriosComLsrEPedidosDeQuadroChaveChegam) {
       EXPECT_LE(chegada, std::chrono::system_clock::now());
     }
   }
+  // Those sender reports map the agent's clock to the RTP time of the packets as they arrive.
+  const auto desvios = console.desviosRelatoriosEmissor();
+  ASSERT_FALSE(desvios.empty());
+  for (const auto d : desvios) EXPECT_LT(std::chrono::abs(d), 100ms) << d.count();
   console.pedirQuadroChave();
   EXPECT_TRUE(agente.aguardar([&] { return pedidos > 0; }, 20s));
 }
