@@ -173,7 +173,7 @@ class Laco {
  public:
   Laco(bool comEspectador, std::int32_t modoQualidade)
       : canal_(comEspectador ? std::make_shared<teste::CanalQuadros>() : nullptr),
-        ambiente_{mesa_, tela, [this](VarreduraAlvos& v) { varrer(v); }, [](std::string_view) {}, aviso_} {
+        ambiente_{mesa_, tela, [this](VarreduraAlvos& v) { varrer(v); }, [](std::string_view) {}, aviso_, video_} {
     tela.modoQualidade = modoQualidade;
     fio_ = std::jthread([this](std::stop_token parar) { captureLoop(parar, ambiente_); });
     relogioValido_ = pthread_getcpuclockid(fio_.native_handle(), &relogioCpu_) == 0;
@@ -230,6 +230,9 @@ class Laco {
   std::int64_t quadrosAntes_ = 0;
   Ciclos comQuadro_;
   Ciclos semQuadro_;
+  // Never set up: the loop measured is the JPEG one.
+  std::atomic<std::int32_t> fpsVideo_{15};
+  Video video_{fpsVideo_, [](std::string_view) {}};
   AmbienteCaptura ambiente_;
   clockid_t relogioCpu_{};
   bool relogioValido_ = false;

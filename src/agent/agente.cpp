@@ -11,6 +11,8 @@
 #include "core/pastas.h"
 #include "base/registro.h"
 #include "core/senha_padrao.h"
+#include "screen/video.h"
+#include "session/qualidade.h"
 #include "signal/brokers.h"
 #include "signal/entrada_mensagens.h"
 #include "signal/escritor_status.h"
@@ -67,6 +69,8 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
                             {pasta.string(), (pasta / "implantacao.json").string(),
                              (valores.pastaDados / "ftp.bin").string()});
   politica.recarregarPolitica();
+  // Outlives the sessions, which carry its track and feed its encoder.
+  Video video(valores.fpsVideo, logQLinha);
 
   EntradaMensagens entrada(valores.vagasMensagens);
   LigacoesBrokers ligacoes(implantacao->brokers, entrada);
@@ -78,7 +82,8 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   EscritorStatus status(estado, valores.pastaDados, [&sessoes] { return sessoes->contarAbertas(); },
                         [&ligacoes] { return ligacoes.brokersUp(); });
   sessoes = fabrica(AmbienteSessoes{plataforma, valores, pasta, implantacao->stun, estado,
-                                    [&status](std::string_view evento) { status.addHistory(evento); }, politica});
+                                    [&status](std::string_view evento) { status.addHistory(evento); }, politica,
+                                    video});
 
   std::jthread tarefaStatus(
       [&status, &plataforma](std::stop_token p) { status.statusLoop(p, plataforma.pastaCompartilhada); });

@@ -21,6 +21,8 @@ using Relogio = std::chrono::steady_clock;
 
 constexpr auto kEsperaSemAlvo = 100ms;
 constexpr auto kEsperaFalha = 200ms;
+// The cycle while video is active: 1/15 s.
+constexpr std::chrono::nanoseconds kPeriodoVideo{66666666};
 constexpr std::string_view kSemTamanho = "tamanho da tela indisponível";
 constexpr std::string_view kMudouDeNovo = "a tela mudou de novo durante a captura";
 
@@ -52,6 +54,11 @@ class LacoCaptura {
  private:
   CapturaRetangulo capturar();
   void enviar(const ImagemTela& imagem, bool nova, const VarreduraAlvos& v, std::int32_t modo, int nivel);
+  // The next picture is compared with nothing this task saw.
+  void esquecerChecksums() {
+    crcValido_ = false;
+    videoValido_ = false;
+  }
 
   AmbienteCaptura& amb_;
   std::unique_ptr<EstadoMesa> estado_;
@@ -64,6 +71,8 @@ class LacoCaptura {
   // reported unchanged is not read again.
   std::uint32_t crcCapturado_ = 0;
   bool crcValido_ = false;
+  // The video was handed the last picture captured, so an unchanged one need not be read again.
+  bool videoValido_ = false;
   // What the last JPEG was made from, and its bytes (in jpeg_'s buffer until the next encoding).
   struct OrigemJpeg {
     std::uint32_t crc;
@@ -84,7 +93,9 @@ void LacoCaptura::rodar(std::stop_token parar) {
     const auto inicio = Relogio::now();
     VarreduraAlvos v;
     amb_.varrer(v);
-    if (v.alvos().empty()) {
+    const bool video = amb_.video.videoActive(v.comTrilha());
+    const bool jpeg = !v.alvos().empty();
+    if (!jpeg && !video) {
       if (dormirOuParar(parar, kEsperaSemAlvo)) return;
       continue;
     }
@@ -101,16 +112,26 @@ void LacoCaptura::rodar(std::stop_token parar) {
     estado_->attach();
     const CapturaRetangulo c = capturar();
     if (!temImagem(c.resultado.status)) {
-      crcValido_ = false;
+      esquecerChecksums();
       amb_.aviso.logCapture(c.resultado.erro);
       if (dormirOuParar(parar, kEsperaFalha)) return;
       continue;
     }
     const ImagemTela& imagem = c.resultado.imagem;
+    const bool inalterada = c.resultado.status == StatusCaptura::inalterada;
     if (!vazio(c.retangulo) && imagem.largura == c.retangulo.largura()) amb_.tela.definirRetanguloCapturado(c.retangulo);
-    enviar(imagem, c.resultado.status == StatusCaptura::ok, v, modo, nivel);
+    std::chrono::nanoseconds periodo{std::chrono::milliseconds{niveisJpeg[static_cast<std::size_t>(nivel)].intervaloMs}};
+    if (video) {
+      amb_.video.pushVideo(imagem, inalterada && videoValido_);
+      periodo = kPeriodoVideo;
+    }
+    videoValido_ = video;
+    if (jpeg) {
+      enviar(imagem, !inalterada, v, modo, nivel);
+    } else {
+      crcValido_ = false;
+    }
 
-    const std::chrono::milliseconds periodo{niveisJpeg[static_cast<std::size_t>(nivel)].intervaloMs};
     const auto gasto = Relogio::now() - inicio;
     if (gasto < periodo && dormirOuParar(parar, std::chrono::ceil<std::chrono::milliseconds>(periodo - gasto))) return;
   }
@@ -121,7 +142,7 @@ CapturaRetangulo LacoCaptura::capturar() {
     if (tentativa > 0) estado_->attach();
     if (!captura_) {
       captura_ = amb_.mesa.criarCaptura(*estado_);
-      crcValido_ = false;
+      esquecerChecksums();
     }
     if (!captura_) {
       // Attached to no desktop: no display, and no primary display to fall back to either.
@@ -211,8 +232,11 @@ CapturaRetangulo captureRect(Captura& captura, const Retangulo& r, EstadoTela& t
 }
 
 void captureLoop(std::stop_token parar, AmbienteCaptura& ambiente) {
-  LacoCaptura laco(ambiente);
-  laco.rodar(parar);
+  {
+    LacoCaptura laco(ambiente);
+    laco.rodar(parar);
+  }
+  ambiente.video.stopEncoder();
 }
 
 }  // namespace quorva

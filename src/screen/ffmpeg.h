@@ -27,7 +27,8 @@ struct AmbienteFfmpeg {
   // tasks, one call at a time, with the packetizer's lock held (the packets are valid only during
   // the call): it must not wait long and must not call back into the source.
   std::function<void(std::span<const std::span<const std::uint8_t>>, std::chrono::steady_clock::time_point)> enviar;
-  // The gzip-compressed FFmpeg the executable carries; empty when it carries none.
+  // The gzip-compressed FFmpeg the executable carries (it must outlive the source); empty when it
+  // carries none.
   std::span<const std::uint8_t> carregado;
   // The SHA-256 of the decompressed program (lower-case hexadecimal), fixed at build time; needed
   // with `carregado`.

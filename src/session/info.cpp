@@ -16,8 +16,8 @@ nlohmann::json mensagemInfo(ServicoSessoes& servico, const Session& s) {
       {"mons", monitors(p.telas)},
       {"cur", servico.tela().monitorAtual.load()},
       {"blk", s.blk.load()},
-      // Only the encoder sets up the shared track; without it no session carries one.
-      {"video", s.hasTrack},
+      // A session keeps the track after video was switched off; the panel then stays on JPEG.
+      {"video", s.hasTrack && servico.ambiente().video.disponivel()},
       {"pol", servico.ambiente().politica.politicaAtiva()},
   };
 }

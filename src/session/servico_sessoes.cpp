@@ -63,7 +63,8 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       nomeSistema_(osName(descricaoSO(ambiente_.plataforma.sistema))),
       cpu_(ambiente_.plataforma.carga),
       ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
-                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso()},
+                       [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso(),
+                       ambiente_.video},
       prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
 
 ServicoSessoes::~ServicoSessoes() { encerrar(); }
@@ -170,13 +171,21 @@ void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarRespost
   s->pc->aoRelatorio([fraca](const RelatorioRecepcao& r, std::chrono::system_clock::time_point chegada) {
     if (auto viva = fraca.lock()) notarRelatorio(*viva, r, chegada);
   });
+  s->pc->aoPedidoQuadroChave([&video = ambiente_.video] { video.pedirQuadroChave(); });
 
   if (Erro e = s->pc->aplicarOferta(oferta.sdp)) {
     logar("remote:", e->texto);
     close(s, kPreparoFalhou);
     return;
   }
-  // The shared video track joins here once the encoder exists; until then answers carry no video.
+  Video& video = ambiente_.video;
+  if (video.disponivel() && oferta.sdp.find("m=video") != std::string::npos) {
+    if (Erro e = s->pc->adicionarTrilha(*video.trilha())) {
+      logar("vídeo: AddTrack:", e->texto);
+    } else {
+      s->hasTrack = true;
+    }
+  }
   if (s->pc->criarResposta()) {
     close(s, kPreparoFalhou);
     return;
@@ -273,7 +282,10 @@ void ServicoSessoes::iniciarCaptura() {
 
 void ServicoSessoes::varrerAlvos(VarreduraAlvos& v) {
   std::lock_guard lk(registro_.muSessoes);
-  for (const auto& s : registro_.sessoes) v.considerar(s->dc, s->vmode.load());
+  for (const auto& s : registro_.sessoes) {
+    v.considerar(s->dc, s->vmode.load());
+    v.notarTrilha(s->hasTrack);
+  }
   v.definirForcar(std::exchange(registro_.forcarQuadro, false));
 }
 

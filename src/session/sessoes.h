@@ -13,6 +13,7 @@
 #include "core/valores_iniciais.h"
 #include "files/politica.h"
 #include "platform/plataforma.h"
+#include "screen/video.h"
 
 namespace quorva {
 
@@ -27,6 +28,8 @@ struct AmbienteSessoes {
   std::function<void(std::string_view evento)> addHistory;
   // The path policy every file request is judged by; reloaded when a control channel opens.
   PoliticaCaminhos& politica;
+  // The process's video: its track joins the sessions whose offers take video.
+  Video& video;
 };
 
 // An offer whose password matched.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "support/canal_quadros.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
+#include "support/codificador_falso.h"
 #include "support/plataforma_falsa.h"
 #include "support/quadros_teste.h"
 
@@ -146,19 +148,23 @@ class LacoCapturaTeste : public ::testing::Test {
   std::condition_variable cv;
   std::vector<std::shared_ptr<teste::CanalQuadros>> canais;  // mu
   bool forcar = false;                                       // mu
+  bool comTrilha = false;                                    // mu
   std::vector<std::string> linhas;                           // mu
+  std::atomic<std::int32_t> fpsVideo{15};
+  Video video{fpsVideo, [](std::string_view) {}};
   AmbienteCaptura ambiente{mesa, estado,
                            [this](VarreduraAlvos& v) {
                              std::lock_guard lk(mu);
                              for (const auto& c : canais) v.considerar(c, false);
                              v.definirForcar(std::exchange(forcar, false));
+                             v.notarTrilha(comTrilha);
                            },
                            [this](std::string_view linha) {
                              std::lock_guard lk(mu);
                              linhas.emplace_back(linha);
                              cv.notify_all();
                            },
-                           aviso};
+                           aviso, video};
   std::jthread laco;  // last: stopped before what it uses goes
 };
 
@@ -240,6 +246,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNivel{"modo0FilaCheia", 0, 500000, "jpeg: nivel -1 -> 0 (fila de envio 488 KB)", 0},
                       CasoNivel{"modo2FilaCheia", 2, 500000, "jpeg: nivel -1 -> 2 (fila de envio 488 KB)", 2}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Video for a session and no JPEG viewer: the images go to the encoder, which stops with the task.
+TEST_F(LacoCapturaTeste, VideoSemVisualizadorJpegEmpurraImagensEParaNoFim) {
+  auto fonte = std::make_shared<teste::FonteCodificadorFalsa::Estado>();
+  video.initVideo(std::make_unique<teste::FonteCodificadorFalsa>(fonte),
+                  []() -> Resultado<std::unique_ptr<TrilhaVideo>> { return std::make_unique<TrilhaVideo>(); });
+  video.videoDisponivel.wait(false);
+  {
+    std::lock_guard lk(mu);
+    comTrilha = true;
+  }
+  iniciar();
+  ASSERT_TRUE(fonte->esperar([&] { return fonte->oferecidos.size() >= 3; }));
+  const auto codificador = fonte->ultimo();
+  EXPECT_FALSE(codificador->parado);
+  parar();
+  EXPECT_TRUE(codificador->parado);
+  EXPECT_TRUE(codificador->destruido);
+  EXPECT_EQ(fonte->numIniciados(), 1u);
+  EXPECT_EQ((std::array<int, 4>{codificador->srcW, codificador->srcH, codificador->w, codificador->h}),
+            (std::array<int, 4>{320, 200, 320, 200}));
+  EXPECT_EQ(estado.quadrosEnviados.load(), 0);
+}
 
 TEST_F(LacoCapturaTeste, FalhaDeCapturaRegistradaUmaVezEDepoisSegue) {
   teste::CapturaLog log;

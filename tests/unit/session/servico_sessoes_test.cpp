@@ -25,6 +25,7 @@
 #include "support/captura_log.h"
 #include "support/injetor_gravador.h"
 #include "support/pasta_temporaria.h"
+#include "support/codificador_falso.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
 
@@ -85,10 +86,23 @@ class ServicoSessoesTeste : public ::testing::Test {
     };
   }
 
-  // Offer from the console, answer from the agent through handleOffer, channels open.
-  void conectar(teste::ConsoleWebrtc& console, const std::string& sid = "sid-1") { conectarEm(servico, console, sid); }
-  void conectarEm(ServicoSessoes& alvo, teste::ConsoleWebrtc& console, const std::string& sid) {
-    alvo.handleOffer(OfertaAceita{sid, console.criarOferta()}, responder());
+  // Video ready to be offered, its encoders those of fonteVideo.
+  void ligarVideo() {
+    video.initVideo(std::make_unique<teste::FonteCodificadorFalsa>(fonteVideo));
+    video.videoDisponivel.wait(false);
+  }
+
+  // Offer from the console (changed by `mudarOferta`), answer from the agent through handleOffer,
+  // channels open.
+  void conectar(teste::ConsoleWebrtc& console, const std::string& sid = "sid-1",
+                const std::function<std::string(std::string)>& mudarOferta = {}) {
+    conectarEm(servico, console, sid, mudarOferta);
+  }
+  void conectarEm(ServicoSessoes& alvo, teste::ConsoleWebrtc& console, const std::string& sid,
+                  const std::function<std::string(std::string)>& mudarOferta = {}) {
+    std::string oferta = console.criarOferta();
+    if (mudarOferta) oferta = mudarOferta(std::move(oferta));
+    alvo.handleOffer(OfertaAceita{sid, oferta}, responder());
     std::string resposta;
     {
       std::lock_guard lk(mu);
@@ -133,13 +147,16 @@ class ServicoSessoesTeste : public ::testing::Test {
   std::mutex mu;
   std::condition_variable cv;
   PoliticaCaminhos politica{falsa.plataforma.disco, falsa.sistema, falsa.sistema.exe.parent_path(), {}};
+  std::shared_ptr<teste::FonteCodificadorFalsa::Estado> fonteVideo =
+      std::make_shared<teste::FonteCodificadorFalsa::Estado>();
+  Video video{valores.fpsVideo, [](std::string_view) {}};
   AmbienteSessoes ambiente{falsa.plataforma, valores, falsa.sistema.exe.parent_path(), {}, estado,
                            [this](std::string_view evento) {
                              std::lock_guard lk(mu);
                              historico.emplace_back(evento);
                              cv.notify_all();
                            },
-                           politica};
+                           politica, video};
   std::vector<std::string> respostas;
   std::vector<std::string> historico;
   Erro falhaPublicar;
@@ -666,7 +683,7 @@ TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
                       falsa.mesa,    falsa.disco};
   ServicoSessoes retido{
       AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory,
-                      ambiente.politica}};
+                      ambiente.politica, ambiente.video}};
   teste::ConsoleWebrtc console({});
   conectarEm(retido, console, "sid-callc");
   std::size_t vistas = 0;
@@ -722,6 +739,81 @@ TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
   servico.handleOffer(OfertaAceita{"sid-tarde", tarde.criarOferta()}, responder());
   EXPECT_EQ(respondidas(), 2u);
   EXPECT_EQ(servico.contarAbertas(), 0);
+}
+
+struct CasoVideo {
+  const char* nome;
+  bool ofertaComVideo;
+  bool semVp8;  // the offer's video section names another codec
+  bool comVideo;
+};
+
+void PrintTo(const CasoVideo& c, std::ostream* os) { *os << c.nome; }
+
+class VideoDaSessao : public ServicoSessoesTeste, public ::testing::WithParamInterface<CasoVideo> {};
+
+// With video ready, an offer that takes it gets the shared track and the capture feeds the encoder;
+// any other offer makes a session without video that works all the same.
+TEST_P(VideoDaSessao, TrilhaSoParaQuemPedeVideo) {
+  const CasoVideo& caso = GetParam();
+  teste::CapturaLog log;
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  ligarVideo();
+  teste::ConsoleWebrtc console({.video = caso.ofertaComVideo});
+  conectar(console, "sid-video", [&](std::string sdp) {
+    if (!caso.semVp8) return sdp;
+    for (auto p = sdp.find("VP8/90000"); p != std::string::npos; p = sdp.find("VP8/90000")) sdp.replace(p, 3, "XYZ");
+    return sdp;
+  });
+  std::size_t vistas = 0;
+  auto info = proxima(console, vistas);
+  EXPECT_EQ(info["video"], caso.comVideo) << info;
+  {
+    std::lock_guard lk(mu);
+    ASSERT_FALSE(respostas.empty());
+    EXPECT_EQ(respostas.back().find("m=video") != std::string::npos, caso.ofertaComVideo);
+  }
+  if (caso.comVideo) {
+    EXPECT_TRUE(fonteVideo->esperar([&] { return !fonteVideo->oferecidos.empty(); }));
+  } else {
+    // The screen goes out as JPEG, and no encoder is started for it.
+    EXPECT_FALSE(console.aguardarMensagens("tela", 1).empty());
+    EXPECT_EQ(fonteVideo->numIniciados(), 0u);
+  }
+  const auto textos = log.textos();
+  const bool falhouTrilha = std::any_of(textos.begin(), textos.end(), [](const std::string& t) {
+    return t.starts_with("vídeo: AddTrack: ");
+  });
+  EXPECT_EQ(falhouTrilha, caso.semVp8) << ::testing::PrintToString(textos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ofertas, VideoDaSessao,
+                         ::testing::Values(CasoVideo{"comVideo", true, false, true},
+                                           CasoVideo{"semVideo", false, false, false},
+                                           CasoVideo{"videoSemVp8", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The console's picture-loss request reaches the encoder, which restarts for a key frame.
+TEST_F(ServicoSessoesTeste, PedidoDeQuadroChaveDoConsoleReiniciaOCodificador) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  const auto vp8 = teste::quadrosVp8(30);
+  std::atomic<std::size_t> proximo{0};
+  // The capture task uses what this test made: it ends first.
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  // The encoders' frames reach the console, so that it has a stream to ask a key frame of.
+  fonteVideo->aoAceitar = [&](std::chrono::steady_clock::time_point captura) {
+    video.trilha()->enviarQuadro(vp8[proximo++ % vp8.size()], captura);
+  };
+  ligarVideo();
+  teste::ConsoleWebrtc console({.video = true});
+  conectar(console);
+  ASSERT_TRUE(console.aguardarQuadros(1));
+  EXPECT_EQ(fonteVideo->numIniciados(), 1u);
+  console.pedirQuadroChave();
+  EXPECT_TRUE(fonteVideo->esperar([&] { return fonteVideo->iniciados.size() >= 2; }));
 }
 
 }  // namespace
