@@ -130,12 +130,13 @@ std::string versaoFfmpeg(std::span<const std::uint8_t> carregado) {
 }
 
 bool extrairFfmpeg(const std::filesystem::path& exeDir, std::span<const std::uint8_t> carregado,
-                   std::string_view sha256Descomprimido) {
+                   ProgramaCodificador& programa) {
   const std::string versao = versaoFfmpeg(carregado);
   const auto arquivoVersao = exeDir / kNomeVersaoFfmpeg;
   std::error_code erro;
   const auto tamanho = std::filesystem::file_size(caminhoFfmpeg(exeDir), erro);
-  if (!versao.empty() && lerVersao(arquivoVersao) == versao && !erro && tamanho > kMenorFfmpeg) {
+  if (!versao.empty() && lerVersao(arquivoVersao) == versao && !erro && tamanho > kMenorFfmpeg &&
+      !programa.conferir().has_value()) {
     logar("vídeo VP8 disponível");
     return true;
   }
@@ -149,7 +150,7 @@ bool extrairFfmpeg(const std::filesystem::path& exeDir, std::span<const std::uin
     logar("vídeo desativado (gzip):", e->texto);
     return false;
   }
-  if (auto e = escreverPrograma(exeDir, gzip, sha256Descomprimido)) {
+  if (auto e = escreverPrograma(exeDir, gzip, programa.sha256())) {
     logar("vídeo desativado (extração):", e->texto);
     std::filesystem::remove(caminhoTemporario(exeDir), erro);
     return false;

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/programa_codificador.h"
+
 namespace quorva {
 
 inline constexpr std::string_view kNomeFfmpeg = "ffmpeg.exe";
@@ -25,9 +27,11 @@ std::filesystem::path caminhoFfmpeg(const std::filesystem::path& exeDir);
 // lower-case hexadecimal characters.
 std::string versaoFfmpeg(std::span<const std::uint8_t> carregado);
 
-// Runs the task; true when the program is in place (video may be offered).
-// sha256Descomprimido: the digest of the decompressed program, lower-case hexadecimal.
+// Runs the task; true when the program is in place (video may be offered). `programa` is the
+// extracted program's check (its path is caminhoFfmpeg(exeDir)): a copy that ffmpeg.ver and its
+// size call current but that fails it is extracted again rather than kept, so that a damaged file
+// does not switch video off at every start of the agent.
 bool extrairFfmpeg(const std::filesystem::path& exeDir, std::span<const std::uint8_t> carregado,
-                   std::string_view sha256Descomprimido);
+                   ProgramaCodificador& programa);
 
 }  // namespace quorva

@@ -19,15 +19,14 @@ class FonteFfmpeg final : public FonteCodificador {
  public:
   explicit FonteFfmpeg(AmbienteFfmpeg a)
       : a_(std::move(a)),
-        sha256Carregado_(a_.sha256Carregado),
         threads_(threadsCodificador(a_.processadores)),
         relogio_(RelogioRtp::doProcesso()),
         empacotador_(EmpacotadorVp8::comInicioAleatorio()) {
-    if (!a_.carregado.empty()) programa_.emplace(caminhoFfmpeg(a_.exeDir), sha256Carregado_);
+    if (!a_.carregado.empty()) programa_.emplace(caminhoFfmpeg(a_.exeDir), std::string(a_.sha256Carregado));
   }
 
   bool preparar() override {
-    if (programa_) return extrairFfmpeg(a_.exeDir, a_.carregado, sha256Carregado_);
+    if (programa_) return extrairFfmpeg(a_.exeDir, a_.carregado, *programa_);
     if (auto e = experimentarCodificador(a_.processos, std::string(kFfmpegDoSistema), threads_)) {
       logar("vídeo desativado (ffmpeg do sistema):", e->texto);
       return false;
@@ -64,7 +63,6 @@ class FonteFfmpeg final : public FonteCodificador {
   }
 
   const AmbienteFfmpeg a_;
-  const std::string sha256Carregado_;  // a copy: the caller's text need not outlive the call
   const int threads_;
   std::optional<ProgramaCodificador> programa_;  // the extracted one; none for the system's
   const RelogioRtp relogio_;

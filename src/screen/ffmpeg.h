@@ -31,7 +31,7 @@ struct AmbienteFfmpeg {
   // carries none.
   std::span<const std::uint8_t> carregado;
   // The SHA-256 of the decompressed program (lower-case hexadecimal), fixed at build time; needed
-  // with `carregado`.
+  // with `carregado`. Copied: it need not outlive fonteFfmpeg().
   std::string_view sha256Carregado;
 };
 

@@ -21,6 +21,7 @@ class ProgramaCodificador {
   ProgramaCodificador(std::filesystem::path caminho, std::string sha256);
 
   const std::filesystem::path& caminho() const { return caminho_; }
+  const std::string& sha256() const { return sha256_; }
   Erro conferir();
 
  private:

@@ -4,6 +4,7 @@
 #include <gst/rtp/gstrtcpbuffer.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -76,11 +77,13 @@ struct ConsoleWebrtc::Estado {
     std::atomic<bool> calada{false};
     // The last RTP packet received: bit 40 set once one arrived, payload type in bits 32..39, SSRC below.
     std::atomic<std::uint64_t> ultimoRtp{0};
-    // Its RTP timestamp (high half) and when it arrived, in milliseconds since `inicio` (low half).
-    std::atomic<std::uint64_t> tempoRtp{0};
+    // The RTP time of the stream at `inicio`, taken from the packet that arrived quickest (its
+    // timestamp less the 90 kHz time since `inicio` at its arrival); kSemRtp before any packet.
+    static constexpr std::int64_t kSemRtp = INT64_MIN;
+    std::atomic<std::int64_t> rtpNoInicio{kSemRtp};
     const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
-    std::uint32_t ms(std::chrono::steady_clock::time_point t) const {
-      return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t - inicio).count());
+    std::int64_t tempo90k(std::chrono::steady_clock::time_point t) const {
+      return std::chrono::duration_cast<std::chrono::microseconds>(t - inicio).count() * 9 / 100;
     }
   };
   std::shared_ptr<Saida> saida = std::make_shared<Saida>();
@@ -165,26 +168,24 @@ void aoQuadro(GstElement*, GstBuffer*, GstPad*, gpointer d) {
   if (auto e = lerDados<std::weak_ptr<Estado>>(d).lock()) e->mudar([&] { ++e->quadros; });
 }
 
-// Each sender report: how far its RTP time is from the RTP time of the stream as it arrives (the
-// last packet's timestamp advanced by the time since it arrived).
+// Each sender report: how far its RTP time is from the RTP time of the stream at its arrival, as
+// the quickest packet so far tells it. What is left is the report's own transit time, less that
+// packet's, unless the sender's mapping of its clock to RTP time is wrong.
 void aoRtcp(GObject*, GstBuffer* pacote, gpointer d) {
   const auto e = lerDados<std::weak_ptr<Estado>>(d).lock();
   if (!e) return;
-  const std::uint32_t agora = e->saida->ms(std::chrono::steady_clock::now());
-  const std::uint64_t t = e->saida->tempoRtp.load();
-  if (t == 0) return;
-  const auto esperado = static_cast<std::uint32_t>((t >> 32) + (agora - static_cast<std::uint32_t>(t)) * 90u);
+  const std::int64_t noInicio = e->saida->rtpNoInicio.load();
+  if (noInicio == Estado::Saida::kSemRtp) return;
+  const std::int64_t esperado = noInicio + e->saida->tempo90k(std::chrono::steady_clock::now());
   GstRTCPBuffer rtcp = GST_RTCP_BUFFER_INIT;
   if (gst_rtcp_buffer_map(pacote, GST_MAP_READ, &rtcp) == FALSE) return;
   std::vector<std::chrono::milliseconds> desvios;
   GstRTCPPacket p;
   for (gboolean ha = gst_rtcp_buffer_get_first_packet(&rtcp, &p); ha != FALSE; ha = gst_rtcp_packet_move_to_next(&p)) {
     if (gst_rtcp_packet_get_type(&p) != GST_RTCP_TYPE_SR) continue;
-    guint32 ssrc = 0;
-    guint64 ntp = 0;
     guint32 rtp = 0;
-    gst_rtcp_packet_sr_get_sender_info(&p, &ssrc, &ntp, &rtp, nullptr, nullptr);
-    desvios.emplace_back(static_cast<std::int32_t>(rtp - esperado) / 90);
+    gst_rtcp_packet_sr_get_sender_info(&p, nullptr, nullptr, &rtp, nullptr, nullptr);
+    desvios.emplace_back(static_cast<std::int32_t>(rtp - static_cast<std::uint32_t>(esperado)) / 90);
   }
   gst_rtcp_buffer_unmap(&rtcp);
   if (!desvios.empty()) e->mudar([&] { e->desviosSr.insert(e->desviosSr.end(), desvios.begin(), desvios.end()); });
@@ -390,9 +391,12 @@ std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
         std::uint64_t v = (std::uint64_t{1} << 40) | (std::uint64_t{h[1] & 0x7Fu} << 32);
         for (int i = 8; i < 12; ++i) v |= std::uint64_t{h[i]} << (8 * (11 - i));
         s->ultimoRtp = v;
-        std::uint64_t ts = 0;
+        std::int64_t ts = 0;
         for (int i = 4; i < 8; ++i) ts = (ts << 8) | h[i];
-        s->tempoRtp = (ts << 32) | s->ms(std::chrono::steady_clock::now());
+        const std::int64_t noInicio = ts - s->tempo90k(std::chrono::steady_clock::now());
+        std::int64_t antes = s->rtpNoInicio.load();
+        while (noInicio > antes && !s->rtpNoInicio.compare_exchange_weak(antes, noInicio)) {
+        }
       }
       return true;
     });

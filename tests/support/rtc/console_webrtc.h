@@ -63,7 +63,8 @@ class ConsoleWebrtc {
   };
   std::optional<Rtp> ultimoRtp() const;
   // For each sender report received so far, how far its RTP time was from the RTP time of the
-  // stream arriving at that moment: small when the sender maps its clock to RTP time consistently.
+  // stream at its arrival (as the quickest packet tells it): within a report's transit time when
+  // the sender maps its clock to RTP time consistently.
   std::vector<std::chrono::milliseconds> desviosRelatoriosEmissor() const;
   // Asks the agent for a key frame the way a browser does (RTCP feedback).
   void pedirQuadroChave();

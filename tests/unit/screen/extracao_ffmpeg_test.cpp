@@ -87,7 +87,10 @@ struct Extracao : ::testing::Test {
     fs::permissions(exeDir, fs::perms(0755));
   }
 
-  bool extrair(const Bytes& gz, const std::string& sha) { return extrairFfmpeg(exeDir, gz, sha); }
+  bool extrair(const Bytes& gz, const std::string& sha) {
+    ProgramaCodificador programa(caminhoFfmpeg(exeDir), sha);
+    return extrairFfmpeg(exeDir, gz, programa);
+  }
 
   std::unique_ptr<FonteCodificador> fonte(const Bytes& gz, const std::string& sha) {
     return fonteFfmpeg(AmbienteFfmpeg{processos, exeDir, 4, {}, gz, sha});
@@ -131,6 +134,21 @@ TEST_F(Extracao, VersaoCertaMasSoUmMegaExtraiDeNovo) {
     EXPECT_EQ(ultimaLinha(), tamanho == 1048576 ? "vídeo VP8 disponível (ffmpeg extraído)" : "vídeo VP8 disponível")
         << tamanho;
   }
+}
+
+// A damaged copy that ffmpeg.ver and its size call current is replaced, not kept for ever.
+TEST_F(Extracao, CopiaDanificadaComVersaoCertaExtraiDeNovo) {
+  const Bytes conteudo = programa(1100000);
+  const Bytes gz = gzip(conteudo);
+  ASSERT_TRUE(extrair(gz, sha256(conteudo)));
+  {
+    std::fstream a(exeDir / "ffmpeg.exe", std::ios::in | std::ios::out | std::ios::binary);
+    a.seekp(5000);
+    a.put('\x77');
+  }
+  ASSERT_TRUE(extrair(gz, sha256(conteudo)));
+  EXPECT_EQ(ultimaLinha(), "vídeo VP8 disponível (ffmpeg extraído)");
+  EXPECT_TRUE(lerArquivo(exeDir / "ffmpeg.exe") == conteudo);
 }
 
 TEST_F(Extracao, OutraVersaoExtraiDeNovo) {
