@@ -11,6 +11,8 @@
 #include "core/pastas.h"
 #include "base/registro.h"
 #include "core/senha_padrao.h"
+#include "screen/ffmpeg.h"
+#include "screen/ffmpeg_carregado.h"
 #include "screen/video.h"
 #include "session/qualidade.h"
 #include "signal/brokers.h"
@@ -71,6 +73,13 @@ int executarAgente(Plataforma& plataforma, ValoresIniciais& valores, const Fabri
   politica.recarregarPolitica();
   // Outlives the sessions, which carry its track and feed its encoder.
   Video video(valores.fpsVideo, logQLinha);
+  const ProgramaCarregado carregado = ffmpegCarregado();
+  video.initVideo(fonteFfmpeg(AmbienteFfmpeg{
+      plataforma.processos, pasta, std::thread::hardware_concurrency(),
+      [&video](std::span<const std::span<const std::uint8_t>> pacotes, std::chrono::steady_clock::time_point captura) {
+        video.enviarPacotes(pacotes, captura);
+      },
+      carregado.gzip, carregado.sha256}));
 
   EntradaMensagens entrada(valores.vagasMensagens);
   LigacoesBrokers ligacoes(implantacao->brokers, entrada);

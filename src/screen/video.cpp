@@ -161,4 +161,9 @@ void Video::stopEncoder() {
   quadroChavePedido_ = false;
 }
 
+void Video::enviarPacotes(std::span<const std::span<const std::uint8_t>> pacotes, Relogio::time_point captura) {
+  // Encoders start only once the track exists.
+  if (trilha_) trilha_->enviarPacotes(pacotes, captura);
+}
+
 }  // namespace quorva

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -76,6 +77,9 @@ class Video {
   void pedirQuadroChave();
   // Stops and forgets the running encoder, if any.
   void stopEncoder();
+  // One frame's RTP packets, in order, for every connection carrying the track: where the encoders'
+  // output goes.
+  void enviarPacotes(std::span<const std::span<const std::uint8_t>> pacotes, Relogio::time_point captura);
 
   // Set when the encoder program is ready; cleared when the encoder cannot start or dies too often.
   // Nothing sets it again. Every change is notified (std::atomic::wait).

@@ -6,14 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_hora.h"
 #include "base/formato.h"
 #include "base/registro.h"
 #include "base/valor_externo.h"
 #include "files/recebidos.h"
 #include "rtc/conexao_par.h"
+#include "screen/controle_taxa.h"
 #include "screen/entrada_mensagem.h"
 #include "session/bloqueio.h"
 #include "session/controle.h"
+#include "session/enlace_sessoes.h"
 #include "session/envio.h"
 #include "session/estatisticas.h"
 #include "session/info.h"
@@ -65,7 +68,22 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
                        [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso(),
                        ambiente_.video},
-      prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {}
+      prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {
+  // Without the track there is no video to pace.
+  if (ambiente_.video.trilha()) emTarefa([this](std::stop_token parar) { controlarTaxa(parar); });
+}
+
+void ServicoSessoes::controlarTaxa(std::stop_token parar) {
+  const FontesControleTaxa fontes{
+      [this] { return ambiente_.video.videoActive(algumaComTrilha(registro_)); },
+      [this] { return congestaoDasSessoes(registro_, agoraMs()); },
+      [this] { return piorRede(registro_); },
+      logQLinha,
+      cpu_,
+      ambiente_.valores.fpsVideo,
+  };
+  controleTaxa(parar, fontes);
+}
 
 ServicoSessoes::~ServicoSessoes() { encerrar(); }
 

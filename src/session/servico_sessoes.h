@@ -69,6 +69,8 @@ class ServicoSessoes : public Sessoes {
   bool semTelaAberta() const;
   // The session's connection missed its deadline.
   void vencerPrazo(const std::shared_ptr<Session>& s);
+  // The video's rate control, for the life of the service.
+  void controlarTaxa(std::stop_token parar);
 
   AmbienteSessoes ambiente_;
   const LimitesSessoes limites_;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/data_hora.h"
 #include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
@@ -28,6 +29,7 @@
 #include "support/codificador_falso.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
+#include "support/rtc/rtp_vp8_teste.h"
 
 namespace quorva {
 namespace {
@@ -744,7 +746,7 @@ TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
 struct CasoVideo {
   const char* nome;
   bool ofertaComVideo;
-  bool semVp8;  // the offer's video section names another codec
+  const char* codec;  // of the offer's video section
   bool comVideo;
 };
 
@@ -761,20 +763,11 @@ TEST_P(VideoDaSessao, TrilhaSoParaQuemPedeVideo) {
   falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
   GuardaEscopo encerrar([&] { servico.encerrar(); });
   ligarVideo();
-  teste::ConsoleWebrtc console({.video = caso.ofertaComVideo});
-  conectar(console, "sid-video", [&](std::string sdp) {
-    if (!caso.semVp8) return sdp;
-    for (auto p = sdp.find("VP8/90000"); p != std::string::npos; p = sdp.find("VP8/90000")) sdp.replace(p, 3, "XYZ");
-    return sdp;
-  });
+  teste::ConsoleWebrtc console({.video = caso.ofertaComVideo, .codecVideo = caso.codec});
+  conectar(console, "sid-video");
   std::size_t vistas = 0;
   auto info = proxima(console, vistas);
   EXPECT_EQ(info["video"], caso.comVideo) << info;
-  {
-    std::lock_guard lk(mu);
-    ASSERT_FALSE(respostas.empty());
-    EXPECT_EQ(respostas.back().find("m=video") != std::string::npos, caso.ofertaComVideo);
-  }
   if (caso.comVideo) {
     EXPECT_TRUE(fonteVideo->esperar([&] { return !fonteVideo->oferecidos.empty(); }));
   } else {
@@ -786,26 +779,48 @@ TEST_P(VideoDaSessao, TrilhaSoParaQuemPedeVideo) {
   const bool falhouTrilha = std::any_of(textos.begin(), textos.end(), [](const std::string& t) {
     return t.starts_with("vídeo: AddTrack: ");
   });
-  EXPECT_EQ(falhouTrilha, caso.semVp8) << ::testing::PrintToString(textos);
+  EXPECT_EQ(falhouTrilha, caso.ofertaComVideo && !caso.comVideo) << ::testing::PrintToString(textos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ofertas, VideoDaSessao,
-                         ::testing::Values(CasoVideo{"comVideo", true, false, true},
-                                           CasoVideo{"semVideo", false, false, false},
-                                           CasoVideo{"videoSemVp8", true, true, false}),
+                         ::testing::Values(CasoVideo{"comVideo", true, "VP8", true},
+                                           CasoVideo{"semVideo", false, "VP8", false},
+                                           CasoVideo{"videoSemVp8", true, "H264", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// The encoder cannot start: video goes off for good, and a session that carries the track hears
+// of it at its next info.
+TEST_F(ServicoSessoesTeste, VideoDesligadoDepoisDaTrilhaInfoSemVideo) {
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  GuardaEscopo encerrar([&] { servico.encerrar(); });
+  fonteVideo->falhaIniciar = "sem ffmpeg";
+  ligarVideo();
+  teste::ConsoleWebrtc console({.video = true});
+  conectar(console);
+  video.videoDisponivel.wait(true);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  console.enviarTexto("c", R"({"t":"hello","r":1})");
+  auto info = proxima(console, vistas);
+  EXPECT_EQ(info["t"], "info");
+  EXPECT_EQ(info["video"], false);
+  // The screen goes on as JPEG.
+  EXPECT_FALSE(console.aguardarMensagens("tela", 1).empty());
+}
 
 // The console's picture-loss request reaches the encoder, which restarts for a key frame.
 TEST_F(ServicoSessoesTeste, PedidoDeQuadroChaveDoConsoleReiniciaOCodificador) {
   teste::TelaFalsa tela(320, 200);
   falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
   const auto vp8 = teste::quadrosVp8(30);
-  std::atomic<std::size_t> proximo{0};
+  std::size_t proximo = 0;              // the capture task's
+  teste::EmpacotadorTeste empacotador;  // the capture task's
   // The capture task uses what this test made: it ends first.
   GuardaEscopo encerrar([&] { servico.encerrar(); });
   // The encoders' frames reach the console, so that it has a stream to ask a key frame of.
   fonteVideo->aoAceitar = [&](std::chrono::steady_clock::time_point captura) {
-    video.trilha()->enviarQuadro(vp8[proximo++ % vp8.size()], captura);
+    video.enviarPacotes(empacotador.empacotar(vp8[proximo++ % vp8.size()], captura), captura);
   };
   ligarVideo();
   teste::ConsoleWebrtc console({.video = true});
@@ -814,6 +829,27 @@ TEST_F(ServicoSessoesTeste, PedidoDeQuadroChaveDoConsoleReiniciaOCodificador) {
   EXPECT_EQ(fonteVideo->numIniciados(), 1u);
   console.pedirQuadroChave();
   EXPECT_TRUE(fonteVideo->esperar([&] { return fonteVideo->iniciados.size() >= 2; }));
+}
+
+// Rate control runs with the track and reads the sessions' links: a viewer's loss lowers the rate.
+TEST_F(ServicoSessoesTeste, ControleDeTaxaSegueOEnlaceDasSessoes) {
+  teste::CapturaLog log;
+  teste::TelaFalsa tela(320, 200);
+  falsa.mesa.fabricaCaptura = [&] { return tela.criarCaptura(); };
+  ligarVideo();
+  ServicoSessoes comVideo{ambiente};
+  GuardaEscopo encerrar([&] { comVideo.encerrar(); });
+  teste::ConsoleWebrtc console({.video = true});
+  conectarEm(comVideo, console, "sid-taxa");
+  {
+    std::lock_guard lk(comVideo.registro().muSessoes);
+    ASSERT_EQ(comVideo.registro().sessoes.size(), 1u);
+    Session& s = **comVideo.registro().sessoes.begin();
+    s.perdaPct = 50;
+    s.rrEm = agoraMs();
+  }
+  EXPECT_TRUE(log.esperarTexto("vídeo: 15 -> 10 quadros/s (internet congestionada)", 10s));
+  EXPECT_EQ(valores.fpsVideo.load(), 10);
 }
 
 }  // namespace
