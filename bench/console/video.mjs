@@ -1,9 +1,13 @@
 // Glass-to-glass delay of the video track as Chromium sees it. A window on the agent's X display
-// (tests/tools/relogio_teste) draws a frame counter 60 times a second and notes when each picture
-// reached the X server; the console page, in video mode, reads the counter back from every picture
-// its video element presents. Reported: median and 95th percentile of (presented − drawn) and of
-// (last packet received − drawn), the decoded frame rate and size, the agent's "vfps"/"vrtt", and
-// the processor time of the agent and of its encoder over the run.
+// (tests/tools/relogio_teste) draws a frame counter 60 times a second and notes the wall-clock times
+// that bracket each drawing; the console page, in video mode, reads the counter back from every
+// frame of the track as it leaves the decoder, and from every picture its video element shows.
+// Reported: median and 95th percentile of (decoded − drawn) and (shown − drawn), the decoded frame
+// rate and size, the agent's "vfps"/"vrtt", and the processor time of the agent and of its encoder
+// over the run. "Drawn" is the time just before drawing; pictures whose drawing took more than 2 ms
+// (the window's program waited for a processor) are left out, so each figure is at most 2 ms above
+// the true delay. "Shown" is when the picture was read from the video element in its frame
+// callback, which runs on the page's 60 Hz frame clock (and late on a busy machine).
 //
 //   QUORVA_AGENT_EXE=build/normal/quorva-agent QUORVA_FERRAMENTAS_TESTE=build/normal/tests/tools \
 //     node bench/console/video.mjs [segundos] [LARGURAxALTURA]
@@ -22,6 +26,7 @@ const SEGUNDOS = Number(process.argv[2] ?? 20);
 const [LARGURA, ALTURA] = (process.argv[3] ?? '1280x720').split('x').map(Number);
 const FAIXA = { x: 0, y: 0, largura: LARGURA, altura: 48 };
 const TICKS = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+const DESENHO_MAX_MS = 2;
 
 function percentil(v, p) {
   const o = [...v].sort((a, b) => a - b);
@@ -57,7 +62,9 @@ await medirAgente(async ({ amb, pid, navegador }) => {
     await esperar(3000);
 
     const faixa = { x: FAIXA.x / LARGURA, y: FAIXA.y / ALTURA, w: FAIXA.largura / LARGURA, h: FAIXA.altura / ALTURA };
-    await p.page.evaluate(vigiarVideo, { faixa, pontos: [], maximo: 100000 });
+    for (const fonte of ['decodificados', 'apresentados']) {
+      await p.page.evaluate(vigiarVideo, { fonte, faixa, pontos: [], maximo: 100000 });
+    }
     const ffmpeg = ffmpegsDe(pid);
     const cpu0 = { agente: cpu(pid), ffmpeg: ffmpeg.reduce((s, f) => s + cpu(f), 0) };
     const antes = await estatisticasVideo(p.page);
@@ -70,9 +77,13 @@ await medirAgente(async ({ amb, pid, navegador }) => {
     const desvio = await p.page.evaluate(() => Date.now() - (performance.timeOrigin + performance.now()));
     const sts = (await p.controle()).slice(desde).filter((x) => x.msg.t === 'st').map((x) => x.msg);
 
-    const lidas = amostras.filter((a) => a.contador !== null && relogio.tempos.has(a.contador));
-    const apresentacao = lidas.map((a) => a.apresentado - relogio.tempos.get(a.contador));
-    const recepcao = lidas.filter((a) => a.recebido !== null).map((a) => a.recebido - relogio.tempos.get(a.contador));
+    // Delays of the samples whose counter was read and whose drawing was timed closely enough.
+    const atrasos = (lista) => lista.filter((a) => {
+      const t = a.contador !== null && relogio.tempos.get(a.contador);
+      return t && t.depois - t.antes <= DESENHO_MAX_MS;
+    }).map((a) => a.em - relogio.tempos.get(a.contador).antes);
+    const decodificados = atrasos(amostras.decodificados);
+    const apresentados = atrasos(amostras.apresentados);
     const segundos = (depois.timestamp - antes.timestamp) / 1000;
 
     console.log(`tela ${LARGURA}×${ALTURA}, ${SEGUNDOS} s medidos, relógio a 60 quadros/s (${relogio.quadros} desenhados)`);
@@ -80,11 +91,11 @@ await medirAgente(async ({ amb, pid, navegador }) => {
       `${depois.frameWidth}×${depois.frameHeight}, ${depois.codec}; quadros-chave ${antes.keyFramesDecoded} -> ` +
       `${depois.keyFramesDecoded}; perdidos ${depois.packetsLost}; vfps ${[...new Set(sts.map((s) => s.vfps))].join('/')}, ` +
       `vrtt ${sts.map((s) => s.vrtt).join(' ')} ms`);
-    console.log(`apresentados ${amostras.length}, contador lido em ${lidas.length}; desvio do relógio da página ` +
-      `${desvio.toFixed(1)} ms`);
-    if (lidas.length === 0) throw new Error('nenhum contador lido no vídeo');
-    console.log(`desenhado → apresentado no <video>: ${resumo(apresentacao)}`);
-    if (recepcao.length) console.log(`desenhado → último pacote recebido: ${resumo(recepcao)}`);
+    console.log(`lidos e bem medidos: ${decodificados.length} de ${amostras.decodificados.length} decodificados, ` +
+      `${apresentados.length} de ${amostras.apresentados.length} mostrados; desvio do relógio da página ${desvio.toFixed(1)} ms`);
+    if (decodificados.length === 0 || apresentados.length === 0) throw new Error('nenhum contador lido no vídeo');
+    console.log(`desenhado → saído do decodificador: ${resumo(decodificados)}`);
+    console.log(`desenhado → mostrado no <video>: ${resumo(apresentados)}`);
     console.log(`processador: agente ${((cpu1.agente - cpu0.agente) / segundos * 100).toFixed(0)} %, ffmpeg ` +
       `${((cpu1.ffmpeg - cpu0.ffmpeg) / segundos * 100).toFixed(0)} % de um núcleo (${ffmpeg.length} processo)`);
     await p.fechar();

@@ -9,7 +9,8 @@ import { Processo } from './processos.mjs';
 
 const PRAZO_MS = 10000;
 
-// The counter window, and the wall-clock time (ms since 1970) of each counter value's latest picture.
+// The counter window, and for each counter value's latest picture the wall-clock times (ms since
+// 1970) that bracket its drawing: {antes, depois}.
 export class RelogioTeste {
   static async abrir(ambiente, { x = 0, y = 0, largura, altura = 48, porSegundo = 30 }) {
     const pasta = process.env.QUORVA_FERRAMENTAS_TESTE;
@@ -25,9 +26,9 @@ export class RelogioTeste {
     r.processo.ouvintes.add(() => {
       const fim = r.processo.texto.lastIndexOf('\n') + 1;
       for (const l of r.processo.texto.slice(lido, fim).split('\n')) {
-        const m = l.match(/^quadro (\d+) ([\d.]+)$/);
+        const m = l.match(/^quadro (\d+) ([\d.]+) ([\d.]+)$/);
         if (!m) continue;
-        r.tempos.set(Number(m[1]), Number(m[2]));
+        r.tempos.set(Number(m[1]), { antes: Number(m[2]), depois: Number(m[3]) });
         r.quadros++;
       }
       // The text is kept whole for failures; only the new part is read again.
@@ -42,17 +43,23 @@ export class RelogioTeste {
   }
 }
 
-// Installed in the page: on every picture the video element presents, draws it on a canvas and
-// keeps {apresentado, recebido (wall-clock ms), largura, altura, contador, cores}: contador is the
-// counter the strip of the frame counter window shows (null when unreadable or half-drawn), cores
-// the colours at the points given as fractions of the picture. cfg: {faixa: {x, y, w, h} as
-// fractions of the picture, or null; pontos: [[u, v], ...]; maximo: samples kept}.
+// Installed in the page: reads back every picture of the console's video track and keeps, in
+// window.amostrasVideo[cfg.fonte], {em, largura, altura, contador, cores}: contador is the counter the
+// strip of the frame counter window shows (null when unreadable or half-drawn), cores the colours
+// at the points given as fractions of the picture, em the wall-clock time (ms since 1970) at which
+// the picture was read:
+//   "apresentados": from the video element, in its frame callback. A busy page runs the callback
+//                   late, and the element may hold a newer picture by then, so the time is that of
+//                   the reading itself, never the callback's own earlier one;
+//   "decodificados": each frame of the track as a script first gets it out of the decoder.
+// cfg: {fonte, faixa: {x, y, w, h} as fractions of the picture, or null; pontos: [[u, v], ...];
+// maximo: samples kept}.
 export function vigiarVideo(cfg) {
-  const video = document.getElementById('tela-video');
   const tela = new OffscreenCanvas(1, 1);
   const ctx = tela.getContext('2d', { willReadFrequently: true });
   const amostras = [];
-  window.amostrasVideo = amostras;
+  window.amostrasVideo ??= {};
+  window.amostrasVideo[cfg.fonte] = amostras;
   const cor = (u, v) => [...ctx.getImageData(Math.min(tela.width - 1, Math.floor(u * tela.width)),
     Math.min(tela.height - 1, Math.floor(v * tela.height)), 1, 1).data].slice(0, 3);
   const escuro = (u, v) => cor(u, v).reduce((a, b) => a + b, 0) < 3 * 128;
@@ -64,18 +71,36 @@ export function vigiarVideo(cfg) {
     const n = Math.floor(bits / 65536);
     return (bits % 65536) === (~n & 0xffff) ? n : null;
   }
-  const emRelogio = (t) => (t === undefined ? null : performance.timeOrigin + t);
-  function aoQuadro(_, md) {
-    if (window.amostrasVideo !== amostras) return;
-    tela.width = md.width;
-    tela.height = md.height;
-    ctx.drawImage(video, 0, 0, md.width, md.height);
-    amostras.push({ apresentado: emRelogio(md.presentationTime), recebido: emRelogio(md.receiveTime), largura: md.width,
-      altura: md.height, contador: contador(), cores: cfg.pontos.map(([u, v]) => cor(u, v)) });
+  function anotar(imagem, largura, altura, em) {
+    tela.width = largura;
+    tela.height = altura;
+    ctx.drawImage(imagem, 0, 0, largura, altura);
+    amostras.push({ em, largura, altura, contador: contador(), cores: cfg.pontos.map(([u, v]) => cor(u, v)) });
     if (amostras.length > cfg.maximo) amostras.splice(0, amostras.length - cfg.maximo);
-    video.requestVideoFrameCallback(aoQuadro);
   }
-  video.requestVideoFrameCallback(aoQuadro);
+  const vigente = () => window.amostrasVideo[cfg.fonte] === amostras;
+  if (cfg.fonte === 'apresentados') {
+    const video = document.getElementById('tela-video');
+    const aoQuadro = () => {
+      if (!vigente()) return;
+      anotar(video, video.videoWidth, video.videoHeight, performance.timeOrigin + performance.now());
+      video.requestVideoFrameCallback(aoQuadro);
+    };
+    video.requestVideoFrameCallback(aoQuadro);
+    return;
+  }
+  const trilha = window.consoleQuorva.sessao.trilha.getVideoTracks()[0];
+  const leitor = new MediaStreamTrackProcessor({ track: trilha }).readable.getReader();
+  (async () => {
+    while (vigente()) {
+      const { value: quadro, done } = await leitor.read();
+      if (done) return;
+      const em = performance.timeOrigin + performance.now();
+      anotar(quadro, quadro.displayWidth, quadro.displayHeight, em);
+      quadro.close();
+    }
+    leitor.cancel();
+  })();
 }
 
 // The statistics of the page's video receiver (inbound-rtp) with its codec's MIME type.

@@ -140,20 +140,20 @@ describe('vídeo VP8 no console', { timeout: 300000 * LENTO }, () => {
   cenario('uma janela que aparece na tela chega ao vídeo decodificado em menos de 1 s', async (t) => {
     const centros = centrosDasCelulas(JANELA);
     const esperadas = centros.map(([x, y]) => corNaTela(x, y));
-    await p.page.evaluate(vigiarVideo, { faixa: null, pontos: centros.map(([x, y]) => [x / TELA.largura, y / TELA.altura]),
-      maximo: 600 });
+    await p.page.evaluate(vigiarVideo, { fonte: 'apresentados', faixa: null,
+      pontos: centros.map(([x, y]) => [x / TELA.largura, y / TELA.altura]), maximo: 600 });
     const inicio = Date.now();
     janela = await JanelaTeste.abrir(amb, `${JANELA.w}x${JANELA.h}+${JANELA.x}+${JANELA.y}`);
     let primeira;
     try {
-      primeira = await (await p.page.waitForFunction(([es, tol]) => window.amostrasVideo.find((a) => a.cores.every(
+      primeira = await (await p.page.waitForFunction(([es, tol]) => window.amostrasVideo.apresentados.find((a) => a.cores.every(
         (c, i) => c.every((v, k) => Math.abs(v - es[i][k]) <= tol))), [esperadas, TOLERANCIA_COR],
       { timeout: 5000 * LENTO, polling: 50 })).jsonValue();
     } catch {
-      const ultima = await p.page.evaluate(() => window.amostrasVideo.at(-1));
+      const ultima = await p.page.evaluate(() => window.amostrasVideo.apresentados.at(-1));
       throw new Error(`a janela não apareceu no vídeo; cores da última amostra: ${JSON.stringify(ultima?.cores)}`);
     }
-    const ms = primeira.apresentado - inicio;
+    const ms = primeira.em - inicio;
     t.diagnostic(`janela no vídeo ${ms.toFixed(0)} ms depois de lançada`);
     assert.ok(ms < 1000 * LENTO, `${ms.toFixed(0)} ms da janela ao vídeo`);
   });

@@ -9,8 +9,10 @@
 // caught half-drawn. The window is override-redirect (no window manager needed). Output, one line
 // each, flushed at once:
 //   pronta X Y W H    mapped
-//   quadro N T        counter N (0 to 65535, then again from 0) is on the server since T, the
-//                     wall-clock time in milliseconds since 1970 with three decimals
+//   quadro N A D      counter N (0 to 65535, then again from 0) reached the server between A and
+//                     D: wall-clock times in milliseconds since 1970 with three decimals, taken
+//                     before drawing and once the server had done it. On a busy machine the
+//                     program may wait for a processor in between, and D - A grows.
 // Ends on SIGTERM/SIGINT or when the X server goes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +53,11 @@ void desenhar(Display* d, Window w, GC gc, unsigned largura, unsigned altura, st
     XSetForeground(d, gc, bitDaCelula(contador, i) ? BlackPixel(d, tela) : WhitePixel(d, tela));
     XFillRectangle(d, w, gc, x0, 0, static_cast<unsigned>(x1 - x0), altura);
   }
+}
+
+long long microssegundosUnix() {
+  const auto agora = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(agora).count());
 }
 
 void linha(const std::string& texto) {
@@ -114,18 +121,18 @@ int main(int argc, char** argv) {
       XEvent e;
       XNextEvent(d.get(), &e);
     }
+    const long long antes = microssegundosUnix();
     desenhar(d.get(), w, gc, largura, altura, contador);
     XSync(d.get(), False);
-    const auto agora = std::chrono::system_clock::now().time_since_epoch();
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(agora).count();
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "quadro %u %lld.%03lld", static_cast<unsigned>(contador),
-                  static_cast<long long>(us / 1000), static_cast<long long>(us % 1000));
+    const long long depois = microssegundosUnix();
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "quadro %u %lld.%03lld %lld.%03lld", static_cast<unsigned>(contador),
+                  antes / 1000, antes % 1000, depois / 1000, depois % 1000);
     linha(texto);
     // A late wake-up skips the lost ticks instead of drawing a burst.
     proximo += periodo;
-    const auto depois = std::chrono::steady_clock::now();
-    if (proximo < depois) proximo = depois;
+    const auto acordar = std::chrono::steady_clock::now();
+    if (proximo < acordar) proximo = acordar;
     std::this_thread::sleep_until(proximo);
   }
   return 0;
