@@ -86,6 +86,13 @@ class LeitorGzip {
   std::optional<Resultado<std::span<const std::uint8_t>>> pendente_;
 };
 
+// The content of ffmpeg.ver for the carried data: the first 8 bytes of its SHA-256 as 16 lower-case
+// hexadecimal characters.
+std::string versaoFfmpeg(std::span<const std::uint8_t> carregado) {
+  auto hex = hexSha256De(carregado);
+  return hex ? hex->substr(0, 16) : std::string();
+}
+
 std::string lerVersao(const std::filesystem::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
   std::array<char, 17> buf{};
@@ -123,11 +130,6 @@ Erro escreverPrograma(const std::filesystem::path& exeDir, LeitorGzip& gzip, std
 }  // namespace
 
 std::filesystem::path caminhoFfmpeg(const std::filesystem::path& exeDir) { return exeDir / kNomeFfmpeg; }
-
-std::string versaoFfmpeg(std::span<const std::uint8_t> carregado) {
-  auto hex = hexSha256De(carregado);
-  return hex ? hex->substr(0, 16) : std::string();
-}
 
 bool extrairFfmpeg(const std::filesystem::path& exeDir, std::span<const std::uint8_t> carregado,
                    ProgramaCodificador& programa) {

@@ -23,10 +23,6 @@ inline constexpr std::string_view kNomeVersaoFfmpeg = "ffmpeg.ver";
 // ffmpegPath(): the extracted program in the executable's folder.
 std::filesystem::path caminhoFfmpeg(const std::filesystem::path& exeDir);
 
-// The content of ffmpeg.ver for this carried data: the first 8 bytes of its SHA-256 as 16
-// lower-case hexadecimal characters.
-std::string versaoFfmpeg(std::span<const std::uint8_t> carregado);
-
 // Runs the task; true when the program is in place (video may be offered). `programa` is the
 // extracted program's check (its path is caminhoFfmpeg(exeDir)): a copy that ffmpeg.ver and its
 // size call current but that fails it is extracted again rather than kept, so that a damaged file

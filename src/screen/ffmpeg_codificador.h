@@ -33,9 +33,6 @@ class CodificadorFfmpeg final : public Codificador {
   bool dead() const override { return dead_.load(); }
   void stop() override;
 
-  // The child's system identifier, for measurements.
-  std::int64_t idFilho() const { return filho_->id(); }
-
  private:
   static constexpr std::size_t kMaximoTs = 64;
 
