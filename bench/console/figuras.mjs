@@ -53,11 +53,11 @@ export function semSessoes(amb) {
   return amb.esperarStatus((s) => s.sessions === 0, 20000, 'nenhuma sessão aberta');
 }
 
-// Starts the agent in its environment, prints its idle memory and runs
-// medir({ amb, pid, inicial, navegador }), where navegador() opens the browser on first use; then
-// stops everything.
-export async function medirAgente(medir) {
-  const amb = await Ambiente.iniciar();
+// Starts the agent in its environment (tela: the X screen, as Ambiente.iniciar takes it), prints
+// its idle memory and runs medir({ amb, pid, inicial, navegador }), where navegador() opens the
+// browser on first use; then stops everything.
+export async function medirAgente(medir, { tela } = {}) {
+  const amb = await Ambiente.iniciar({ tela });
   let nav;
   try {
     const pid = amb.agente.proc.pid;

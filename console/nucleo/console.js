@@ -6,7 +6,6 @@
 //   "controle" one message received on the control channel
 //   "binario"  one binary message (ArrayBuffer) received on the control channel
 //   "pedaco"   one frame chunk (ArrayBuffer) received on the screen channel
-//   "trilha"   the video stream arrived
 //   "log"      {texto, classe}: one line for the message list
 import { SessaoConsole } from './sessao.js';
 
@@ -55,9 +54,6 @@ export class Console extends EventTarget {
     });
     s.addEventListener('pedaco', (e) => {
       if (this.sessao === s) this.emitir('pedaco', e.detail);
-    });
-    s.addEventListener('trilha', (e) => {
-      if (this.sessao === s) this.emitir('trilha', e.detail);
     });
     s.addEventListener('canal', (e) => this.aoCanal(s, e.detail));
     s.addEventListener('estado', (e) => this.aoEstadoConexao(s, e.detail));

@@ -1,5 +1,5 @@
 // One technician connection: signalling through the broker, then the peer connection with the
-// control channel "c" and the screen channel "s".
+// control channel "c", the screen channel "s" and, when the computer sends one, its video track.
 import { ClienteMqtt } from './mqtt.js';
 import { hex, importarChave, lerTextoConexao, open, seal, topicoMqtt } from './envelope.js';
 
@@ -27,13 +27,12 @@ function esperarColeta(pc, prazoMs) {
 }
 
 export class SessaoConsole extends EventTarget {
-  constructor({ broker, textoConexao, senha, nome = 'técnico', video = false }) {
+  constructor({ broker, textoConexao, senha, nome = 'técnico' }) {
     super();
     this.broker = broker;
     this.textoConexao = textoConexao;
     this.senha = senha;
     this.nome = nome;
-    this.video = video;
     this.pc = null;
     this.c = null;
     this.s = null;
@@ -44,7 +43,7 @@ export class SessaoConsole extends EventTarget {
     this.controle = []; // every message received on "c", with its arrival time
     this.canais = {}; // label -> last readyState seen
     this.mudancas = []; // every channel state change: { rotulo, estado, em }
-    this.trilha = null;
+    this.trilha = null; // the computer's video stream, when its answer carries the track
     this.encerrando = false; // the technician is leaving: the end that follows is expected
   }
 
@@ -79,12 +78,13 @@ export class SessaoConsole extends EventTarget {
     };
     this.pc.ontrack = (ev) => {
       this.trilha = ev.streams[0] || new MediaStream([ev.track]);
-      this.emitir('trilha', this.trilha);
     };
     this.c = this.prepararCanal(this.pc.createDataChannel('c'));
     this.s = this.prepararCanal(this.pc.createDataChannel('s'));
     this.s.binaryType = 'arraybuffer';
-    if (this.video) this.pc.addTransceiver('video', { direction: 'recvonly' });
+    // The computer answers with its shared video track when it can encode; the panel then offers
+    // video beside JPEG.
+    this.pc.addTransceiver('video', { direction: 'recvonly' });
 
     await this.pc.setLocalDescription(await this.pc.createOffer());
     await esperarColeta(this.pc, PRAZO_COLETA_MS);

@@ -22,7 +22,7 @@ export function montar(c) {
     ev.preventDefault();
     c.conectar({
       broker: $('broker').value.trim(), textoConexao: $('texto-conexao').value, senha: $('senha').value,
-      nome: $('nome').value.trim(), video: $('video').checked,
+      nome: $('nome').value.trim(),
     });
   });
 

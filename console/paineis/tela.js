@@ -1,29 +1,90 @@
-// The computer's screen: JPEG frames from the screen channel drawn on a canvas that fits the window,
-// and the technician's mouse and keyboard on that canvas sent back as input events. Also the
-// choice of display, the JPEG quality, the blocking of the user's own keyboard and mouse, and the
-// level and frame rate in force.
+// The computer's screen: JPEG frames from the screen channel drawn on a canvas, or the computer's
+// video track in a video element, whichever the JPEG/Vídeo switch chooses, fitted to the window; the
+// technician's mouse and keyboard over either sent back as input events. Also the choice of display,
+// the JPEG quality, the blocking of the user's own keyboard and mouse, and the figures of the mode
+// in force.
 import { habilitarNaSessao } from './comum.js';
+import { ChaveModo, figurasTela } from '../nucleo/modo_tela.js';
 import { Remontador } from '../nucleo/quadros.js';
+import { posicaoNaImagem, tamanhoNaMoldura } from '../nucleo/superficie.js';
 import { teclaParaEnvio } from '../nucleo/teclas.js';
 
 // Wheel: a mouse gives one event of 50 pixels or more per notch (53, 100 or 120 by system), a
 // touchpad many small ones; the small ones add up to a notch every 100 pixels.
 const PIXELS_ENTALHE_MOUSE = 50;
 const PIXELS_POR_ENTALHE = 100;
-// Room kept below the canvas when it fits the window's height.
+// Room kept below the picture when it fits the window's height.
 const MARGEM_INFERIOR = 24;
 
 export function montar(c) {
   const $ = (id) => document.getElementById(id);
   const canvas = $('tela-canvas');
+  const video = $('tela-video');
   const moldura = $('moldura-tela');
   const vazia = $('tela-vazia');
   const nivel = $('tela-nivel');
   const monitor = $('monitor');
   const bloquear = $('bloquear');
+  const chave = $('modo-tela');
+  const aviso = $('modo-aviso');
   const ctx = canvas.getContext('2d', { alpha: false });
+  const modo = new ChaveModo();
+  let ultimoSt = null;
 
   habilitarNaSessao(c, [monitor, $('qualidade'), bloquear]);
+
+  // --- The two surfaces -----------------------------------------------------------------------
+  const tamanhoImagem = (s) => (s === video ? [video.videoWidth, video.videoHeight] : [canvas.width, canvas.height]);
+  const superficieDoModo = () => (modo.modo === 'video' ? video : canvas);
+
+  function ajustar(s) {
+    const [w, h] = tamanhoImagem(s);
+    if (!w || !h) return;
+    const t = tamanhoNaMoldura(w, h, moldura.clientWidth, Math.max(120, window.innerHeight - MARGEM_INFERIOR));
+    s.style.width = t.largura + 'px';
+    s.style.height = t.altura + 'px';
+  }
+  const ajustarAmbas = () => {
+    ajustar(canvas);
+    ajustar(video);
+  };
+  new ResizeObserver(ajustarAmbas).observe(moldura);
+  window.addEventListener('resize', ajustarAmbas);
+
+  // The mode's surface once it has a picture; "sem imagem" until then. The keyboard follows the
+  // picture from one surface to the other.
+  function mostrar() {
+    const focada = document.activeElement === canvas || document.activeElement === video;
+    const atual = superficieDoModo();
+    canvas.hidden = atual !== canvas || canvas.dataset.quadro === undefined;
+    video.hidden = atual !== video || !video.videoWidth;
+    vazia.hidden = !atual.hidden;
+    if (focada && !atual.hidden) atual.focus({ preventScroll: true });
+  }
+
+  function mostrarFiguras() {
+    nivel.textContent = ultimoSt ? figurasTela(ultimoSt, modo.modo) : '';
+  }
+
+  function atualizarChave() {
+    $('modo-' + modo.modo).checked = true;
+    chave.disabled = c.fase !== 'aberta' || !modo.disponivel;
+    aviso.textContent = modo.aviso;
+    aviso.hidden = !modo.aviso;
+    mostrar();
+    mostrarFiguras();
+  }
+
+  function pedirModo(pedido) {
+    if (pedido) c.enviar(pedido);
+    atualizarChave();
+  }
+
+  chave.addEventListener('change', (ev) => pedirModo(modo.escolher(ev.target.value)));
+  video.addEventListener('resize', () => {
+    ajustar(video);
+    mostrar();
+  });
 
   // --- Frames -------------------------------------------------------------------------------
   // Frame numbers start again with each capture run: every session joins its own frames.
@@ -34,27 +95,15 @@ export function montar(c) {
   let pendente = null; // the newest complete frame not yet decoded; older ones are skipped
   let decodificando = false;
 
-  function ajustar() {
-    if (!canvas.width || !canvas.height) return;
-    const largura = moldura.clientWidth;
-    const altura = Math.max(120, window.innerHeight - MARGEM_INFERIOR);
-    const escala = Math.min(largura / canvas.width, altura / canvas.height);
-    canvas.style.width = Math.floor(canvas.width * escala) + 'px';
-    canvas.style.height = Math.floor(canvas.height * escala) + 'px';
-  }
-  new ResizeObserver(ajustar).observe(moldura);
-  window.addEventListener('resize', ajustar);
-
   function desenhar(imagem, numero) {
     if (canvas.width !== imagem.width || canvas.height !== imagem.height) {
       canvas.width = imagem.width;
       canvas.height = imagem.height;
-      ajustar();
+      ajustar(canvas);
     }
     ctx.drawImage(imagem, 0, 0);
     canvas.dataset.quadro = String(numero);
-    canvas.hidden = false;
-    vazia.hidden = true;
+    if (canvas.hidden) mostrar();
   }
 
   async function decodificar() {
@@ -89,18 +138,18 @@ export function montar(c) {
   });
 
   // --- Input --------------------------------------------------------------------------------
+  // The same handlers serve the canvas and the video element; only the surface in view gets events.
   const enviar = (evento) => c.sessao?.enviarTela(evento);
 
   function posicao(ev) {
-    const r = canvas.getBoundingClientRect();
-    const limitar = (v) => Math.min(1, Math.max(0, v));
-    return { x: limitar((ev.clientX - r.left) / r.width), y: limitar((ev.clientY - r.top) / r.height) };
+    const s = ev.currentTarget;
+    return posicaoNaImagem(ev.clientX, ev.clientY, s.getBoundingClientRect(), ...tamanhoImagem(s));
   }
 
   // Pointer moves go at most once per animation frame, with the latest position.
   let movimento = null;
   let agendado = false;
-  canvas.addEventListener('pointermove', (ev) => {
+  function aoMover(ev) {
     movimento = posicao(ev);
     if (agendado) return;
     agendado = true;
@@ -109,27 +158,19 @@ export function montar(c) {
       if (movimento) enviar({ t: 'm', ...movimento });
       movimento = null;
     });
-  });
-  // A drag that leaves the canvas keeps reporting to it until the button is released.
-  canvas.addEventListener('pointerdown', (ev) => {
-    canvas.focus({ preventScroll: true });
-    canvas.setPointerCapture(ev.pointerId);
-  });
+  }
+
   // Mouse events, not pointer events, for buttons: a second button pressed while one is held gives
   // no pointerdown. Buttons 0, 1 and 2 of the browser are left, middle and right, as on the wire.
-  for (const [tipo, t] of [['mousedown', 'd'], ['mouseup', 'u']]) {
-    canvas.addEventListener(tipo, (ev) => {
-      ev.preventDefault();
-      if (ev.button > 2) return;
-      movimento = null; // the button event carries the position
-      enviar({ t, ...posicao(ev), b: ev.button });
-    });
-  }
-  canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
-  canvas.addEventListener('auxclick', (ev) => ev.preventDefault());
+  const aoBotao = (t) => (ev) => {
+    ev.preventDefault();
+    if (ev.button > 2) return;
+    movimento = null; // the button event carries the position
+    enviar({ t, ...posicao(ev), b: ev.button });
+  };
 
   let roda = 0;
-  canvas.addEventListener('wheel', (ev) => {
+  function aoRodar(ev) {
     ev.preventDefault();
     if (!ev.deltaY) return;
     // Line and page modes count each event as a notch.
@@ -139,12 +180,12 @@ export function montar(c) {
     if (Math.abs(roda) < PIXELS_POR_ENTALHE) return;
     roda = 0;
     enviar({ t: 'w', dy: Math.sign(pixels) });
-  }, { passive: false });
+  }
 
   // What each held key sent when pressed: its release sends the same, even when the browser names
   // it differently by then (Shift let go first, the key that finished a dead-key sequence).
   const presas = new Map();
-  canvas.addEventListener('keydown', (ev) => {
+  function aoPressionar(ev) {
     ev.preventDefault();
     const tecla = teclaParaEnvio({
       key: ev.key, code: ev.code, ctrlKey: ev.ctrlKey, altKey: ev.altKey, metaKey: ev.metaKey,
@@ -153,24 +194,52 @@ export function montar(c) {
     if (!tecla) return;
     presas.set(ev.code, tecla);
     enviar({ t: 'kd', ...tecla });
-  });
-  canvas.addEventListener('keyup', (ev) => {
+  }
+  function aoSoltar(ev) {
     ev.preventDefault();
     const tecla = presas.get(ev.code);
     if (!tecla) return;
     presas.delete(ev.code);
     enviar({ t: 'ku', ...tecla });
-  });
-  // Keys still held when the canvas loses the keyboard would stay down on the computer.
-  canvas.addEventListener('blur', () => {
+  }
+  // Keys still held when the surface loses the keyboard (also when the switch hides it) would stay
+  // down on the computer.
+  function aoPerderTeclado() {
     for (const tecla of presas.values()) enviar({ t: 'ku', ...tecla });
     presas.clear();
-  });
+  }
 
-  // --- Display, quality, blocking, level ------------------------------------------------------
+  for (const s of [canvas, video]) {
+    s.addEventListener('pointermove', aoMover);
+    // A drag that leaves the surface keeps reporting to it until the button is released.
+    s.addEventListener('pointerdown', (ev) => {
+      s.focus({ preventScroll: true });
+      s.setPointerCapture(ev.pointerId);
+    });
+    s.addEventListener('mousedown', aoBotao('d'));
+    s.addEventListener('mouseup', aoBotao('u'));
+    s.addEventListener('contextmenu', (ev) => ev.preventDefault());
+    s.addEventListener('auxclick', (ev) => ev.preventDefault());
+    s.addEventListener('wheel', aoRodar, { passive: false });
+    s.addEventListener('keydown', aoPressionar);
+    s.addEventListener('keyup', aoSoltar);
+    s.addEventListener('blur', aoPerderTeclado);
+  }
+
+  // --- Display, quality, blocking, mode, figures -------------------------------------------------
   monitor.addEventListener('change', () => c.enviar({ t: 'mon', i: Number(monitor.value) }));
   $('qualidade').addEventListener('change', (ev) => c.enviar({ t: 'q', a: ev.target.value }));
   bloquear.addEventListener('change', () => c.enviar({ t: 'block', on: bloquear.checked }));
+
+  // The track, when the computer sent one, came with the answer, before the channels opened.
+  c.addEventListener('inicio', (e) => {
+    modo.reiniciar();
+    if (e.detail.trilha) {
+      modo.aoTrilha();
+      video.srcObject = e.detail.trilha;
+    }
+    atualizarChave();
+  });
 
   c.addEventListener('controle', (e) => {
     const m = e.detail;
@@ -180,9 +249,10 @@ export function montar(c) {
       monitor.replaceChildren(...opcoes);
       monitor.value = m.cur < 0 ? '-1' : String(m.cur);
       bloquear.checked = Boolean(m.blk);
+      pedirModo(modo.aoInfo(m.video));
     } else if (m.t === 'st') {
-      const fps = Number(m.fps).toLocaleString('pt-BR', { maximumFractionDigits: 1 });
-      nivel.textContent = `nível ${m.tier} · ${fps} quadros/s`;
+      ultimoSt = m;
+      mostrarFiguras();
     }
   });
 
@@ -191,12 +261,13 @@ export function montar(c) {
     pendente = null;
     sessaoDosQuadros = null;
     presas.clear();
-    canvas.hidden = true;
     canvas.width = 0;
     canvas.height = 0;
     delete canvas.dataset.quadro;
-    vazia.hidden = false;
-    nivel.textContent = '';
+    video.srcObject = null;
+    modo.reiniciar();
+    ultimoSt = null;
+    atualizarChave();
     monitor.replaceChildren();
     bloquear.checked = false;
   });

@@ -49,18 +49,19 @@ struct PedidoFilho {
   std::vector<std::string> argv;
   std::vector<std::string> ambiente;
   // Below-normal priority (BELOW_NORMAL_PRIORITY_CLASS; nice 10 on Linux, or the caller's own
-  // value when that is already lower), so that the child never slows the computer's own work.
+  // nice value when that is already higher), so that the child never slows the computer's own work.
   bool prioridadeBaixa = true;
   // The last this many bytes of the child's standard error are kept for erroPadrao().
   std::size_t limiteErro = 64 * 1024;
+  // Hidden window and no console on Windows; ignored elsewhere.
   bool oculto = true;
 };
 
 // One running child with a pipe on its standard input and one on its standard output; its
 // standard error is collected in memory; it holds no other handle of ours.
 //
-// Threads: one thread writes (escrever, fecharEntrada) while another reads (ler, esperar);
-// fecharEntrada, matar and sinalizado may also be called from any other thread at any time.
+// Threads: one thread writes (escrever) while another reads (ler); fecharEntrada, matar, esperar
+// and erroPadrao may be called from any thread at any time.
 // Destroying the object kills the child if it still runs and waits for it.
 class Filho {
  public:

@@ -11,8 +11,16 @@ struct EsperaPromessa::Estado {
 
 namespace {
 
+// The promise's data reaches webrtcbin's thread through GLib's locks, which the thread sanitizer
+// does not see: it is handed over under this lock and taken under it.
+std::mutex muDados;
+
 void aoMudar(GstPromise*, gpointer dados) {
-  const auto& e = dadosDeC<std::shared_ptr<EsperaPromessa::Estado>>(dados);
+  std::shared_ptr<EsperaPromessa::Estado> e;
+  {
+    std::lock_guard l(muDados);
+    e = dadosDeC<std::shared_ptr<EsperaPromessa::Estado>>(dados);
+  }
   {
     std::lock_guard l(e->s->mu);
     e->respondida = true;
@@ -25,6 +33,7 @@ void aoMudar(GstPromise*, gpointer dados) {
 EsperaPromessa::EsperaPromessa(std::shared_ptr<Sincronia> s)
     : e_(std::make_shared<Estado>(Estado{std::move(s), false})) {
   // The promise owns a copy of the shared state: it may answer after this object is gone.
+  std::lock_guard l(muDados);
   p_.reset(gst_promise_new_with_change_func(aoMudar, dadosParaC(e_), liberarDadosC<std::shared_ptr<Estado>>));
 }
 

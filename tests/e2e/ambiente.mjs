@@ -275,6 +275,25 @@ export class Ambiente {
     }
   }
 
+  // Resolves with the first match of padrao in the agent log; the folder watch reports each write.
+  esperarLog(padrao, prazoMs, descricao) {
+    return new Promise((resolve, reject) => {
+      let w;
+      const fim = (f, v) => {
+        clearTimeout(t);
+        if (w) w.close();
+        f(v);
+      };
+      const ver = () => {
+        const m = this.logAgente().match(padrao);
+        if (m) fim(resolve, m);
+      };
+      const t = setTimeout(() => fim(reject, new Error(`agent.log: prazo esgotado esperando ${descricao}`)), prazoMs);
+      w = fs.watch(this.programa, ver);
+      ver();
+    });
+  }
+
   diagnostico() {
     const cauda = (t) => t.split('\n').slice(-40).join('\n');
     return `--- agent.log ---\n${cauda(this.logAgente())}\n--- saída do agente ---\n${cauda(this.agente?.texto ?? '')}` +

@@ -98,7 +98,7 @@ describe('console do técnico contra o agente', { timeout: 400000 }, () => {
   });
 
   cenario('senha certa: resposta, os dois canais abertos, "info" completo e "st" a cada 2 s', async () => {
-    const p = await nav.console(amb, { senha, video: true });
+    const p = await nav.console(amb, { senha });
     assert.equal(await p.conectar(), 'answer');
     await p.esperarCanais('open');
     const sid = await p.sessao(() => window.consoleQuorva.sessao.sid);

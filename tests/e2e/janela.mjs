@@ -37,13 +37,14 @@ export function lerEvento(linha) {
 }
 
 export class JanelaTeste {
-  static async abrir(ambiente) {
+  // geometria: "WxH+X+Y" in root coordinates; the whole screen when absent.
+  static async abrir(ambiente, geometria) {
     const pasta = process.env.QUORVA_FERRAMENTAS_TESTE;
     if (!pasta) throw new Error('QUORVA_FERRAMENTAS_TESTE deve apontar para a pasta de tests/tools compilada');
     const j = new JanelaTeste();
     j.pasta = pasta;
     j.env = { ...process.env, DISPLAY: ambiente.xvfb.display };
-    j.processo = new Processo('janela_teste', path.join(pasta, 'janela_teste'), [],
+    j.processo = new Processo('janela_teste', path.join(pasta, 'janela_teste'), geometria ? [geometria] : [],
       { env: j.env, arquivoLog: path.join(ambiente.pasta, 'janela.saida') });
     await j.processo.esperarSaida(/^pronta /m, PRAZO_MS, 'a janela de teste pronta');
     return j;

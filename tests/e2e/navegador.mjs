@@ -62,14 +62,13 @@ export class Navegador {
 
   // A console page with the form filled in; it connects when conectar is called.
   async console(ambiente,
-    { senha = ambiente.senha, video = false, texto = ambiente.texto, broker = ambiente.urlWs } = {}) {
+    { senha = ambiente.senha, texto = ambiente.texto, broker = ambiente.urlWs } = {}) {
     const page = await this.contexto.newPage();
     const erros = [];
     page.on('pageerror', (e) => erros.push(e.message));
     await page.goto(`${ambiente.urlPagina}?broker=${encodeURIComponent(broker)}`);
     await page.fill('#texto-conexao', texto);
     await page.fill('#senha', senha);
-    if (video) await page.check('#video');
     return new PaginaConsole(page, erros);
   }
 }

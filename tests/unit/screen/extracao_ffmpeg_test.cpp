@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/hex.h"
+#include "platform/linux/processos_linux.h"
 #include "screen/ffmpeg.h"
 #include "screen/ffmpeg_carregado.h"
 #include "support/captura_log.h"
@@ -273,6 +276,39 @@ TEST_F(Extracao, ProgramaAlteradoNaoEIniciado) {
     EXPECT_EQ(recusado.falha().texto, c.texto);
     EXPECT_TRUE(processos.filhosPedidos.empty());
   }
+}
+
+// The whole path with a real program: the system's ffmpeg carried as gzip, extracted, checked and
+// started, its first frame out.
+TEST_F(Extracao, ProgramaExtraidoCodificaDeVerdade) {
+  const Bytes conteudo = lerArquivo("/usr/bin/ffmpeg");
+  ASSERT_FALSE(conteudo.empty());
+  const Bytes gz = gzip(conteudo);
+  ProcessosLinux reais;
+  std::mutex mu;
+  std::condition_variable cv;
+  int quadros = 0;
+  auto f = fonteFfmpeg(AmbienteFfmpeg{reais, exeDir, 2,
+                                      [&](auto, auto) {
+                                        std::lock_guard lk(mu);
+                                        ++quadros;
+                                        cv.notify_all();
+                                      },
+                                      gz, sha256(conteudo)});
+  ASSERT_TRUE(f->preparar());
+  EXPECT_EQ(ultimaLinha(), "vídeo VP8 disponível (ffmpeg extraído)");
+  auto cod = f->iniciar(64, 64, 64, 64);
+  ASSERT_TRUE(cod.ok()) << cod;
+  Bytes bgrx(64 * 64 * 4, 0x80);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::unique_lock lk(mu);
+  while (quadros == 0 && std::chrono::steady_clock::now() < limite) {
+    lk.unlock();
+    (*cod)->oferecer({bgrx.data(), 64, 64, 256}, std::chrono::steady_clock::now());
+    lk.lock();
+    cv.wait_for(lk, std::chrono::milliseconds(50), [&] { return quadros > 0; });
+  }
+  EXPECT_GT(quadros, 0);
 }
 
 TEST(ProgramaCarregado, OArquivoGzipVaiNoExecutavelComOResumoDoConteudo) {
