@@ -15,7 +15,7 @@
 #include "files/caminhos.h"
 #include "files/passagem.h"
 #include "files/recusa.h"
-#include "files/sha256.h"
+#include "base/sha256.h"
 
 namespace quorva {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/resultado.h"
-#include "files/sha256.h"
+#include "base/sha256.h"
 #include "platform/disco.h"
 
 namespace quorva {

@@ -13,7 +13,7 @@
 #include "files/caminhos.h"
 #include "files/gravacao_lateral.h"
 #include "files/recusa.h"
-#include "files/sha256.h"
+#include "base/sha256.h"
 
 namespace quorva {
 

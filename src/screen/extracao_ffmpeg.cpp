@@ -14,7 +14,7 @@
 #include "base/resultado.h"
 #include "platform/arquivos.h"
 #include "platform/programa_extraido.h"
-#include "screen/ffmpeg_resumo.h"
+#include "base/sha256.h"
 
 namespace quorva {
 namespace {
@@ -89,7 +89,9 @@ class LeitorGzip {
 // The content of ffmpeg.ver for the carried data: the first 8 bytes of its SHA-256 as 16 lower-case
 // hexadecimal characters.
 std::string versaoFfmpeg(std::span<const std::uint8_t> carregado) {
-  auto hex = hexSha256De(carregado);
+  const EstadoSha256 resumo = novoSha256();
+  if (!resumo || EVP_DigestUpdate(resumo.get(), carregado.data(), carregado.size()) != 1) return {};
+  auto hex = hexSha256(resumo.get());
   return hex ? hex->substr(0, 16) : std::string();
 }
 
@@ -108,16 +110,17 @@ Erro escreverPrograma(const std::filesystem::path& exeDir, LeitorGzip& gzip, std
   std::filesystem::remove(tmp, ignorado);  // a stale one; what cannot go makes the creation fail
   auto arquivo = criarArquivoNovo(tmp, 0755);
   if (!arquivo) return arquivo.erro();
-  ResumoSha256 resumo;
+  const EstadoSha256 resumo = novoSha256();
+  if (!resumo) return falhou(std::string(kFalhaSha256));
   for (;;) {
     auto pedaco = gzip.proximo();
     if (!pedaco) return pedaco.erro();
     if (pedaco->empty()) break;
-    resumo.somar(*pedaco);
+    if (EVP_DigestUpdate(resumo.get(), pedaco->data(), pedaco->size()) != 1) return falhou(std::string(kFalhaSha256));
     if (auto e = (*arquivo)->escrever(*pedaco)) return e;
   }
   if (auto e = (*arquivo)->fechar()) return e;
-  auto hex = resumo.hex();
+  auto hex = hexSha256(resumo.get());
   if (!hex) return hex.erro();
   if (*hex != sha256) return falhou("o programa descomprimido não é o que a compilação registrou");
   std::filesystem::remove(caminhoFfmpeg(exeDir), ignorado);

@@ -2,7 +2,9 @@
 
 #include <array>
 
-#include "screen/ffmpeg_resumo.h"
+#include <openssl/evp.h>
+
+#include "base/sha256.h"
 
 namespace quorva {
 
@@ -15,15 +17,16 @@ Erro ProgramaCodificador::conferir() {
   if (!aberto) return aberto.erro();
   std::lock_guard lk(mu_);
   if (conferido_ == aberto->identidade) return {};
-  ResumoSha256 resumo;
+  const EstadoSha256 resumo = novoSha256();
+  if (!resumo) return falhou(std::string(kFalhaSha256));
   std::array<std::uint8_t, 64 * 1024> buf{};
   for (;;) {
     auto n = aberto->arquivo->ler(buf);
     if (!n) return n.erro();
     if (*n == 0) break;
-    resumo.somar(std::span(buf).first(*n));
+    if (EVP_DigestUpdate(resumo.get(), buf.data(), *n) != 1) return falhou(std::string(kFalhaSha256));
   }
-  auto hex = resumo.hex();
+  auto hex = hexSha256(resumo.get());
   if (!hex) return hex.erro();
   if (*hex != sha256_) {
     conferido_.reset();

@@ -1,8 +1,10 @@
-// The SHA-256 that every transfer reports over the whole file, computed as the bytes go by.
+// SHA-256 computed as the bytes go by: the digest every transfer reports over the whole file, the
+// check of the encoder program.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <openssl/evp.h>
 
@@ -11,6 +13,8 @@
 namespace quorva {
 
 using EstadoSha256 = std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)>;
+
+inline constexpr std::string_view kFalhaSha256 = "falha ao calcular o SHA-256";
 
 // A fresh SHA-256 state; null when OpenSSL cannot give one.
 EstadoSha256 novoSha256();

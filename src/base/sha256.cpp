@@ -1,4 +1,4 @@
-#include "files/sha256.h"
+#include "base/sha256.h"
 
 #include <array>
 #include <span>
@@ -16,7 +16,7 @@ EstadoSha256 novoSha256() {
 Resultado<std::string> hexSha256(EVP_MD_CTX* h) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
   unsigned int n = 0;
-  if (EVP_DigestFinal_ex(h, md.data(), &n) != 1) return Falha{"falha ao calcular o SHA-256"};
+  if (EVP_DigestFinal_ex(h, md.data(), &n) != 1) return Falha{std::string(kFalhaSha256)};
   return hexMinusculo(std::span<const unsigned char>(md.data(), n));
 }
 
