@@ -133,6 +133,26 @@ function escreverPrivado(arquivo, texto) {
   fs.chmodSync(arquivo, 0o600);
 }
 
+// Resolves with what ler() gives once it gives something, checking again on every change in pasta;
+// rejects with erro()'s text after prazoMs.
+function esperarNaPasta(pasta, ler, prazoMs, erro) {
+  return new Promise((resolve, reject) => {
+    let w;
+    const fim = (f, v) => {
+      clearTimeout(t);
+      if (w) w.close();
+      f(v);
+    };
+    const ver = () => {
+      const v = ler();
+      if (v) fim(resolve, v);
+    };
+    const t = setTimeout(() => fim(reject, new Error(erro())), prazoMs);
+    w = fs.watch(pasta, ver);
+    ver();
+  });
+}
+
 export class Ambiente {
   // tela: the X screen, as iniciarXvfb takes it.
   static async iniciar({ tela } = {}) {
@@ -249,22 +269,10 @@ export class Ambiente {
   // Resolves with status.json once condicao holds; the file is replaced by a rename, which the
   // folder watch reports.
   esperarStatus(condicao, prazoMs, descricao) {
-    const pasta = path.dirname(this.arquivoStatus);
-    return new Promise((resolve, reject) => {
-      let w;
-      const fim = (f, v) => {
-        clearTimeout(t);
-        if (w) w.close();
-        f(v);
-      };
-      const ver = () => {
-        const s = this.lerStatus();
-        if (s && condicao(s)) fim(resolve, s);
-      };
-      const t = setTimeout(() => fim(reject, new Error(`status.json: prazo esgotado esperando ${descricao}; último: ${JSON.stringify(this.lerStatus())}`)), prazoMs);
-      w = fs.watch(pasta, ver);
-      ver();
-    });
+    return esperarNaPasta(path.dirname(this.arquivoStatus), () => {
+      const s = this.lerStatus();
+      return s && condicao(s) ? s : null;
+    }, prazoMs, () => `status.json: prazo esgotado esperando ${descricao}; último: ${JSON.stringify(this.lerStatus())}`);
   }
 
   logAgente() {
@@ -277,21 +285,8 @@ export class Ambiente {
 
   // Resolves with the first match of padrao in the agent log; the folder watch reports each write.
   esperarLog(padrao, prazoMs, descricao) {
-    return new Promise((resolve, reject) => {
-      let w;
-      const fim = (f, v) => {
-        clearTimeout(t);
-        if (w) w.close();
-        f(v);
-      };
-      const ver = () => {
-        const m = this.logAgente().match(padrao);
-        if (m) fim(resolve, m);
-      };
-      const t = setTimeout(() => fim(reject, new Error(`agent.log: prazo esgotado esperando ${descricao}`)), prazoMs);
-      w = fs.watch(this.programa, ver);
-      ver();
-    });
+    return esperarNaPasta(this.programa, () => this.logAgente().match(padrao), prazoMs,
+      () => `agent.log: prazo esgotado esperando ${descricao}`);
   }
 
   diagnostico() {
