@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/registro.h"
+#include "base/utf8.h"
 #include "screen/ivf.h"
 
 namespace quorva {
@@ -81,9 +82,8 @@ void CodificadorFfmpeg::ler() {
   // A child whose output makes no sense may still run; one that closed its output is ending.
   if (danificado) filho_->matar();
   filho_->esperar();
-  std::string erro = filho_->erroPadrao();
-  while (!erro.empty() && (erro.back() == '\n' || erro.back() == '\r' || erro.back() == ' ')) erro.pop_back();
-  if (!erro.empty()) logar("ffmpeg:", erro);
+  const std::string erro = filho_->erroPadrao();
+  if (const auto texto = aparar(erro); !texto.empty()) logar("ffmpeg:", texto);
 }
 
 }  // namespace quorva

@@ -1,11 +1,11 @@
 #include "screen/ffmpeg_experimento.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
+#include "base/tarefas.h"
+#include "base/utf8.h"
 #include "screen/ffmpeg_argumentos.h"
 #include "screen/ivf.h"
 #include "screen/quadro_i420.h"
@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kLado = 64;
 constexpr int kQuadros = 3;
-
-std::string semBrancosNoFim(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  return s;
-}
 
 }  // namespace
 
@@ -32,11 +27,7 @@ Erro experimentarCodificador(Processos& processos, const std::string& programa, 
   if (!iniciado) return iniciado.erro();
   Filho& filho = **iniciado;
   std::jthread vigia([&filho, limite](std::stop_token parada) {
-    std::mutex mu;
-    std::condition_variable_any cv;
-    std::unique_lock lk(mu);
-    cv.wait_for(lk, parada, limite, [] { return false; });
-    if (!parada.stop_requested()) filho.matar();
+    if (!dormirOuParar(parada, limite)) filho.matar();
   });
 
   // Three frames fit in the pipe whatever the child does, so they go in before anything is read.
@@ -73,7 +64,8 @@ Erro experimentarCodificador(Processos& processos, const std::string& programa, 
 
   std::string texto = "o ffmpeg não codificou o teste (código " + std::to_string(codigo) + ")";
   if (!problema.empty()) texto += ": " + problema;
-  if (const auto erro = semBrancosNoFim(filho.erroPadrao()); !erro.empty()) texto += ": " + erro;
+  const std::string erroPadrao = filho.erroPadrao();
+  if (const auto erro = aparar(erroPadrao); !erro.empty()) texto.append(": ").append(erro);
   return falhou(texto);
 }
 
