@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/tarefas.h"
+#include "platform/area_transferencia.h"
 #include "platform/injecao.h"
 #include "platform/linux/conexao_x11.h"
 #include "platform/linux/mesa_x11.h"
@@ -123,6 +124,9 @@ class MesaContada final : public Mesa {
     return std::make_unique<Contada>(std::move(c), *this);
   }
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) override { return x11_.criarInjetor(estado); }
+  std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa& estado) override {
+    return x11_.criarAreaTransferencia(estado);
+  }
 
   std::atomic<std::int64_t> capturas{0};
   std::atomic<std::int64_t> inalteradas{0};

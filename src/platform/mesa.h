@@ -19,6 +19,7 @@
 
 namespace quorva {
 
+class AreaTransferencia;
 class Captura;
 class Injetor;
 
@@ -46,6 +47,9 @@ class Mesa {
   // Such a block is known to be waiting: the input task then makes its Injetor at once rather than
   // at its first event, so the computer's user gets keyboard and mouse back without a technician.
   virtual bool bloqueioDeixado() { return false; }
+  // The clipboard of the desktop `estado` is attached to, for the thread of `estado`; it follows
+  // the attachments of `estado`. Nothing while it is attached to none.
+  virtual std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa& estado) = 0;
 };
 
 }  // namespace quorva

@@ -11,6 +11,8 @@ namespace {
 // there when the thread ends: an X connection must be closed by the thread that used it (Xlib hangs
 // closing a lost one from another thread).
 thread_local std::unique_ptr<EstadoMesa> estadoDaTarefa;
+// Its clipboard, made from that deskState and destroyed before it.
+thread_local std::unique_ptr<AreaTransferencia> areaDaTarefa;
 
 struct Conclusao {
   std::mutex mu;
@@ -22,12 +24,13 @@ struct Conclusao {
 
 TarefaMesa::TarefaMesa(Mesa& mesa, LimitesMesa limites) : mesa_(mesa), limites_(limites) {}
 
-bool TarefaMesa::naMesa(std::function<void()> f) {
+bool TarefaMesa::naMesa(std::function<void(AreaTransferencia*)> f) {
   auto conclusao = std::make_shared<Conclusao>();
   auto embrulho = [this, f = std::move(f), conclusao] {
     if (!estadoDaTarefa) estadoDaTarefa = mesa_.novoEstado();
     estadoDaTarefa->attach();
-    f();
+    if (!areaDaTarefa) areaDaTarefa = mesa_.criarAreaTransferencia(*estadoDaTarefa);
+    f(areaDaTarefa.get());
     {
       std::lock_guard lk(conclusao->mu);
       conclusao->feita = true;

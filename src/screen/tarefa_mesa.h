@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/executor_serial.h"
+#include "platform/area_transferencia.h"
 #include "platform/mesa.h"
 
 namespace quorva {
@@ -28,10 +29,11 @@ class TarefaMesa {
   TarefaMesa(const TarefaMesa&) = delete;
   TarefaMesa& operator=(const TarefaMesa&) = delete;
 
-  // Runs f on the desktop task. True when it ran to its end within the limits; false when the
-  // queue had no room in time (f never runs) or f did not finish in time (it may still run later,
-  // so the caller must not rely on what it delivers then).
-  bool naMesa(std::function<void()> f);
+  // Runs f on the desktop task, after attaching it, with the clipboard of the desktop it is
+  // attached to (nullptr while it is attached to none). True when f ran to its end within the
+  // limits; false when the queue had no room in time (f never runs) or f did not finish in time (it
+  // may still run later, so the caller must not rely on what it delivers then).
+  bool naMesa(std::function<void(AreaTransferencia*)> f);
 
  private:
   Mesa& mesa_;

@@ -30,6 +30,14 @@ inline constexpr std::size_t kTarefasArquivos = 16;
 // File requests of one session waiting for one of those tasks; more are refused.
 inline constexpr std::size_t kArquivosEmEspera = 64;
 
+// Clipboard requests (clipt, clipset, clipf, cbget) of one session served at once. All of them end
+// up on the one desktop task, so more would only wait there.
+inline constexpr std::size_t kTarefasArea = 2;
+
+// System-tool requests (ps, svc, dev, kill, svcact, power, run) of one session served at once: a
+// list may take seconds, and an action should not wait behind it.
+inline constexpr std::size_t kTarefasSistema = 4;
+
 // Refused requests of one kind are logged at the first and then at every this many.
 inline constexpr std::uint64_t kIntervaloLogRecusas = 50;
 

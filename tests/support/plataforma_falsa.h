@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/area_transferencia.h"
 #include "platform/captura.h"
 #include "platform/injecao.h"
 #include "platform/plataforma.h"
@@ -138,9 +139,13 @@ struct EstadoMesaFalso : EstadoMesa {
 struct MesaFalsa : Mesa {
   std::function<std::unique_ptr<Captura>()> fabricaCaptura;
   std::function<std::unique_ptr<Injetor>()> fabricaInjetor;
+  std::function<std::unique_ptr<AreaTransferencia>()> fabricaArea;
   std::unique_ptr<EstadoMesa> novoEstado() override { return std::make_unique<EstadoMesaFalso>(); }
   std::unique_ptr<Captura> criarCaptura(EstadoMesa&) override { return fabricaCaptura ? fabricaCaptura() : nullptr; }
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa&) override { return fabricaInjetor ? fabricaInjetor() : nullptr; }
+  std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa&) override {
+    return fabricaArea ? fabricaArea() : nullptr;
+  }
   bool deixado = false;  // what bloqueioDeixado answers
   bool bloqueioDeixado() override { return deixado; }
 };

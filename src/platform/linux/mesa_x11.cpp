@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/registro.h"
+#include "platform/area_transferencia.h"
 #include "platform/captura.h"
 #include "platform/injecao.h"
 #include "platform/linux/captura_x11.h"
@@ -31,6 +32,9 @@ std::unique_ptr<Injetor> MesaX11::criarInjetor(EstadoMesa& estado) {
   if (!x11.conexao()) return nullptr;
   return std::make_unique<InjetorX11>(x11, registroBloqueio_);
 }
+
+// The X11 clipboard comes with the clipboard work; until then the desktop task has none.
+std::unique_ptr<AreaTransferencia> MesaX11::criarAreaTransferencia(EstadoMesa&) { return nullptr; }
 
 bool MesaX11::bloqueioDeixado() {
   std::error_code ec;

@@ -23,6 +23,7 @@ class MesaX11 final : public Mesa {
   // The XTest injection of the connection `estado` is attached to; nothing while it has none.
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) override;
   bool bloqueioDeixado() override;
+  std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa& estado) override;
 
  private:
   const std::filesystem::path registroBloqueio_;

@@ -25,7 +25,7 @@ TEST(ValoresIniciais, ConteudoInicial) {
 
   // The desktop task is already running.
   std::thread::id fio;
-  ASSERT_TRUE(v.tarefaMesa.naMesa([&] { fio = std::this_thread::get_id(); }));
+  ASSERT_TRUE(v.tarefaMesa.naMesa([&](AreaTransferencia*) { fio = std::this_thread::get_id(); }));
   EXPECT_NE(fio, std::this_thread::get_id());
 
   // So is the input task, behind a queue of 256 events.

@@ -49,6 +49,7 @@ struct MesaGravadora : Mesa {
     return std::make_unique<Estado>(r);
   }
   std::unique_ptr<Captura> criarCaptura(EstadoMesa&) override { return nullptr; }
+  std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa&) override { return nullptr; }
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa&) override { return nullptr; }
 };
 
@@ -79,7 +80,7 @@ TEST(TarefaMesa, AnexaAntesDeCadaClosureNoMesmoFio) {
   Registro r;
   MesaGravadora mesa(r);
   TarefaMesa tarefa(mesa);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tarefa.naMesa([&, i] { r.notar("closure " + std::to_string(i)); }));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tarefa.naMesa([&, i](AreaTransferencia*) { r.notar("closure " + std::to_string(i)); }));
   std::lock_guard lk(r.mu);
   EXPECT_EQ(r.passos, (std::vector<std::string>{"attach", "closure 0", "attach", "closure 1", "attach", "closure 2"}));
   EXPECT_EQ(r.estados, 1);  // one deskState, made on the task's thread
@@ -93,13 +94,13 @@ TEST(TarefaMesa, FilaCheiaRecusaDepoisDaEsperaEAClosureNuncaRoda) {
   // Completion is hardly waited for, so one thread can queue closures behind a busy task.
   TarefaMesa tarefa(mesa, LimitesMesa{50ms, 1ms});
   Trava trava;
-  EXPECT_FALSE(tarefa.naMesa([&] { trava.segurar(); }));
+  EXPECT_FALSE(tarefa.naMesa([&](AreaTransferencia*) { trava.segurar(); }));
   trava.esperarEntrada();
   std::atomic<int> rodaram{0};
-  for (int i = 0; i < 16; ++i) EXPECT_FALSE(tarefa.naMesa([&] { ++rodaram; }));
+  for (int i = 0; i < 16; ++i) EXPECT_FALSE(tarefa.naMesa([&](AreaTransferencia*) { ++rodaram; }));
   std::atomic<bool> extraRodou{false};
   const auto antes = std::chrono::steady_clock::now();
-  EXPECT_FALSE(tarefa.naMesa([&] { extraRodou = true; }));
+  EXPECT_FALSE(tarefa.naMesa([&](AreaTransferencia*) { extraRodou = true; }));
   EXPECT_GE(std::chrono::steady_clock::now() - antes, 50ms);
   trava.soltar();
   // Everything queued has run once a closure queued after it has; it is offered again while the
@@ -111,7 +112,7 @@ TEST(TarefaMesa, FilaCheiaRecusaDepoisDaEsperaEAClosureNuncaRoda) {
   auto fim = std::make_shared<Fim>();
   auto feito = fim->p.get_future();
   do {
-    std::ignore = tarefa.naMesa([fim] { std::call_once(fim->uma, [&] { fim->p.set_value(); }); });
+    std::ignore = tarefa.naMesa([fim](AreaTransferencia*) { std::call_once(fim->uma, [&] { fim->p.set_value(); }); });
   } while (feito.wait_for(1s) != std::future_status::ready);
   EXPECT_EQ(rodaram.load(), 16);
   EXPECT_FALSE(extraRodou.load());
@@ -123,12 +124,12 @@ TEST(TarefaMesa, ClosureLentaDaFalsoNoLimiteEAsDeTrasRodamDepois) {
   TarefaMesa tarefa(mesa, LimitesMesa{10s, 100ms});
   Trava trava;
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(tarefa.naMesa([&] {
+  EXPECT_FALSE(tarefa.naMesa([&](AreaTransferencia*) {
     trava.segurar();
     r.notar("lenta terminou");
   }));
   EXPECT_GE(std::chrono::steady_clock::now() - t0, 100ms);
-  auto atras = std::async(std::launch::async, [&] { return tarefa.naMesa([&] { r.notar("de trás"); }); });
+  auto atras = std::async(std::launch::async, [&] { return tarefa.naMesa([&](AreaTransferencia*) { r.notar("de trás"); }); });
   trava.soltar();
   EXPECT_TRUE(atras.get());
   std::lock_guard lk(r.mu);
