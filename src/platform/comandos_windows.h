@@ -3,9 +3,12 @@
 // Thread rules: pure functions, callable from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ferramentas_sistema.h"
 
 namespace quorva {
 
@@ -29,5 +32,27 @@ std::vector<std::string> comandoScIniciar();
 // quotes, joined by single spaces. Quotes and the backslashes before them are escaped the way the
 // C runtime splits a command line, so the elevated copy receives exactly these arguments.
 std::string parametrosRunas(const std::vector<std::string>& argumentos);
+
+// The PowerShell command whose CSV output is the table (Get-Process, Win32_Service, Win32_PnPEntity).
+std::string comandoTabelaPowerShell(TabelaSistema t);
+
+// powershell -NoProfile -NonInteractive -ExecutionPolicy Bypass -Command "<UTF-8 output>;<comando>"
+std::vector<std::string> comandoPsCSV(std::string_view comando);
+
+// taskkill /PID <pid> /F
+std::vector<std::string> comandoTaskkill(std::int64_t pid);
+
+// powershell -NoProfile -NonInteractive -Command "<cmdlet> -Name '<nome>' -ErrorAction Stop". The
+// name must already match the service-name pattern: it goes inside single quotes as it is.
+std::vector<std::string> comandoAcaoServico(AcaoServico acao, std::string_view nome);
+
+// shutdown /s|/r /t 8 /c <comentario>
+std::vector<std::string> comandoShutdown(Desligamento tipo, std::string_view comentario);
+
+// cmd /c start <titulo> cmd.exe | powershell.exe -NoLogo; run in %SystemRoot%\System32.
+std::vector<std::string> comandoConsoleAdmin(ConsoleAdmin console, std::string_view titulo);
+
+// cmd /c start "" <devmgmt.msc | taskmgr.exe | services.msc>
+std::vector<std::string> comandoFerramentaSistema(FerramentaSistema ferramenta);
 
 }  // namespace quorva

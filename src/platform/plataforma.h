@@ -9,6 +9,7 @@
 #include "platform/carga.h"
 #include "platform/disco.h"
 #include "platform/elevacao.h"
+#include "platform/ferramentas_sistema.h"
 #include "platform/mesa.h"
 #include "platform/pasta_compartilhada.h"
 #include "platform/pedidos_parada.h"
@@ -35,6 +36,7 @@ struct Plataforma {
   PedidosParada& parada;
   Mesa& mesa;
   Disco& disco;
+  FerramentasSistema& ferramentas;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends. main() makes

@@ -168,6 +168,23 @@ struct DiscoFalso : Disco {
   }
 };
 
+// Scripted tables and action outcomes; every call is recorded.
+struct FerramentasFalsas : FerramentasSistema {
+  std::mutex mu;
+  std::map<TabelaSistema, Resultado<std::vector<LinhaTabela>>> tabelas;  // absent: an empty table
+  RespostaAcao resposta{true, ""};  // of encerrarProcesso and acaoServico
+  bool desligou = true;
+  Erro falhaAbrir;  // of abrirConsole and abrirFerramenta
+  std::vector<std::string> chamadas;  // "kill 42", "svc nome 0", "power 1 comentário", "console 0 título", "ferramenta 2"
+
+  Resultado<std::vector<LinhaTabela>> tabela(TabelaSistema t) override;
+  RespostaAcao encerrarProcesso(std::int64_t pid) override;
+  RespostaAcao acaoServico(const std::string& nome, AcaoServico acao) override;
+  bool desligar(Desligamento tipo, const std::string& comentario) override;
+  Erro abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
+  Erro abrirFerramenta(FerramentaSistema ferramenta) override;
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -184,8 +201,10 @@ struct PlataformaFalsa {
   PedidosParadaFalsos parada;
   MesaFalsa mesa;
   DiscoFalso disco;
+  FerramentasFalsas ferramentas;
   Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                        pastaCompartilhada, carga,     telas,    parada,   mesa,  disco};
+                        pastaCompartilhada, carga,     telas,    parada,   mesa,  disco,
+                        ferramentas};
 };
 
 }  // namespace quorva::teste

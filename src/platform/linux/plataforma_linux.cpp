@@ -2,6 +2,7 @@
 #include "platform/linux/carga_linux.h"
 #include "platform/linux/disco_linux.h"
 #include "platform/linux/elevacao_linux.h"
+#include "platform/linux/ferramentas_linux.h"
 #include "platform/linux/mesa_x11.h"
 #include "platform/linux/pasta_compartilhada_linux.h"
 #include "platform/linux/pedidos_parada_linux.h"
@@ -28,8 +29,10 @@ Plataforma& plataformaDoSistema() {
   static TelasX11 telas;
   static MesaX11 mesa;
   static DiscoLinux disco{sistema, OrigemDisco::doSistema()};
-  static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
-                               pastaCompartilhada, carga,     telas,    parada,   mesa,  disco};
+  static FerramentasLinux ferramentas{sistema};
+  static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao,   caixa,
+                               pastaCompartilhada, carga,     telas,    parada,   mesa,       disco,
+                               ferramentas};
   return plataforma;
 }
 
