@@ -126,7 +126,7 @@ export function montar(c, arquivos) {
       return;
     }
     const sessao = c.sessao;
-    mostrar(`enviando ${escolhidos.length} arquivo(s) à pasta de passagem…`);
+    mostrar(`enviando ${escolhidos.length} arquivo(s) à pasta de passagem (acompanhe em Transferências)…`);
     // One folder per batch keeps the names the user will paste.
     const pasta = `colar-${Date.now()}`;
     const caminhos = await Promise.all(escolhidos.map((a) => arquivos.enviarParaArea(a, pasta)));

@@ -360,7 +360,9 @@ export function montar(c) {
   // Uploads arquivo into a folder of its own (pasta) inside the transfer area; resolves with the path
   // on the computer once the computer's digest matched, also after a failed upload was sent again.
   function enviarParaArea(arquivo, pasta) {
-    const destino = juntarCaminho(juntarCaminho(area.value.trim(), pasta), arquivo.name.replace(PROIBIDOS_NOME, '_'));
+    const pastaArea = area.value.trim();
+    if (!pastaArea) return Promise.reject(new Error('informe a pasta de passagem do computador'));
+    const destino = juntarCaminho(juntarCaminho(pastaArea, pasta), arquivo.name.replace(PROIBIDOS_NOME, '_'));
     const item = novaTransferencia('area', arquivo.name);
     return new Promise((resolve) => {
       enviar(item, arquivo, destino, async (texto) => {
