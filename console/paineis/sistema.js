@@ -126,7 +126,7 @@ export function montar(c) {
     if (!await confirmar(`Encerrar o processo "${p.n}" (PID ${p.pid})? O que não foi salvo nele se perde.`, 'Encerrar')) return;
     const m = await resposta(c, c.pedir('kill', { pid: p.pid }), ['ka']);
     if (!m.ok) {
-      avisar(`o processo ${p.pid} não foi encerrado` + (m.msg ? `: ${m.msg}` : ''));
+      avisar(m.msg || `o processo ${p.pid} não foi encerrado`);
       return;
     }
     avisar(`processo ${p.pid} encerrado` + (m.msg ? `: ${m.msg}` : ''), 'ok');
@@ -141,7 +141,7 @@ export function montar(c) {
           const m = await resposta(c, c.pedir('svcact', { n: s.n, a }), ['sa']);
           const detalhe = m.msg ? `: ${m.msg}` : '';
           if (!m.ok) {
-            avisar(`serviço ${s.n} não foi ${feito}${detalhe}`);
+            avisar(m.msg ? `serviço ${s.n}${detalhe}` : `serviço ${s.n} não foi ${feito}`);
             return;
           }
           avisar(`serviço ${s.n} ${feito}${detalhe}`, 'ok');

@@ -107,7 +107,7 @@ describe('painel do sistema contra o agente', { timeout: 12 * PRAZO_MS }, () => 
     assert.ok(sinal, 'terminado por um sinal');
 
     const agente = amb.agente.proc.pid;
-    assert.match(await encerrar(agente), new RegExp(`^o processo ${agente} não foi encerrado`));
+    assert.equal(await encerrar(agente), `o processo ${agente} não pode ser encerrado: é o próprio agente`);
     assert.equal(amb.agente.vivo, true);
   });
 
@@ -122,11 +122,10 @@ describe('painel do sistema contra o agente', { timeout: 12 * PRAZO_MS }, () => 
     await p.page.waitForFunction(() => /^pedido enviado: o terminal \(root\)/.test(document.getElementById('sis-aviso').textContent),
       null, { timeout: PRAZO_MS, polling: 20 });
     const env = { ...process.env, DISPLAY: amb.xvfb.display };
-    const janela = (await executar('timeout', [String(PRAZO_MS / 1000), 'xdotool', 'search', '--sync', '--class', 'xterm'], { env }))
+    const janela = (await executar('timeout', [String(PRAZO_MS / 1000), 'xdotool', 'search', '--sync', '--name',
+      '^RadiruZizo - CMD \\(administrador\\)$'], { env }))
       .trim().split('\n')[0];
-    const pid = Number((await executar('xdotool', ['getwindowpid', janela], { env })).trim());
-    assert.ok(pid > 0);
-    process.kill(pid, 'SIGTERM');
+    await executar('xdotool', ['windowkill', janela], { env });
     assert.deepEqual(p.erros, []);
   });
 });
