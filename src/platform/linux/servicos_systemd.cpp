@@ -83,7 +83,7 @@ Resultado<std::vector<Unidade>> unidadesCarregadas(sd_bus* bus) {
   return unidades;
 }
 
-// Unit file name → its state, templates left out.
+// Unit file name without ".service" → its state.
 Resultado<std::map<std::string, std::string>> arquivosDeUnidade(sd_bus* bus) {
   ErroSd erro;
   sd_bus_message* bruta = nullptr;
@@ -97,11 +97,21 @@ Resultado<std::map<std::string, std::string>> arquivosDeUnidade(sd_bus* bus) {
   while ((r = sd_bus_message_read(m.get(), "(ss)", &caminho, &estado)) > 0) {
     std::string_view arquivo(caminho);
     arquivo = arquivo.substr(arquivo.rfind('/') + 1);
-    if (arquivo.ends_with("@" + std::string(kSufixo))) continue;
+    // A template ("getty@.service") is kept as "getty@": its instances take its state.
     estados[semSufixo(arquivo)] = estado;
   }
   if (r < 0) return falhaSystemd(textoErrnoSd(r));
   return estados;
+}
+
+// The unit's own file state, else its template's for an instance.
+std::string estadoDoArquivo(const std::map<std::string, std::string>& arquivos, const std::string& nome) {
+  auto it = arquivos.find(nome);
+  if (it == arquivos.end()) {
+    const auto arroba = nome.find('@');
+    if (arroba != std::string::npos) it = arquivos.find(nome.substr(0, arroba + 1));
+  }
+  return it == arquivos.end() ? std::string() : it->second;
 }
 
 struct Leitura {
@@ -172,15 +182,14 @@ Resultado<std::vector<LinhaTabela>> linhasDosServicos() {
   std::map<std::string, bool> vistas;
   for (const auto& u : *unidades) {
     if (!vistas.emplace(u.nome, true).second) continue;
-    const auto arquivo = arquivos->find(u.nome);
     linhas.push_back({{"Name", u.nome},
                       {"DisplayName", u.descricao},
                       {"State", u.ativo},
-                      {"StartMode", arquivo == arquivos->end() ? "" : arquivo->second},
+                      {"StartMode", estadoDoArquivo(*arquivos, u.nome)},
                       {"ExitCode", u.codigo}});
   }
   for (const auto& [nome, estado] : *arquivos) {
-    if (vistas.contains(nome)) continue;
+    if (vistas.contains(nome) || nome.ends_with('@')) continue;
     linhas.push_back({{"Name", nome}, {"DisplayName", ""}, {"State", "inactive"}, {"StartMode", estado}, {"ExitCode", "0"}});
   }
   std::sort(linhas.begin(), linhas.end(), [](const LinhaTabela& a, const LinhaTabela& b) {

@@ -2,7 +2,7 @@
 //
 // Services are the .service units: those systemd has loaded (ListUnitsByPatterns) and those with a
 // unit file it has not loaded (ListUnitFilesByPatterns; templates "x@.service" are left out, their
-// instances "x@y.service" are listed once loaded). A row's Name is the unit name without ".service";
+// instances "x@y.service" are listed once loaded, with the template's file state). A row's Name is the unit name without ".service";
 // DisplayName its description (empty for a unit never loaded); State the active state; StartMode
 // the unit file state ("enabled", "disabled", "static"...); ExitCode the main process's last exit
 // status (ExecMainStatus), "0" for a unit never loaded.

@@ -60,7 +60,8 @@ TEST(LinhasPsCSV, FalhaSemSaidaDaOErroEComSaidaLeOTexto) {
        Falha{"PowerShell: não consegui executar powershell: arquivo não encontrado"}},
       {SaidaProcesso{1, "", false}, Falha{"PowerShell: terminou com código 1"}},
       {SaidaProcesso{137, "", true}, Falha{"PowerShell: não terminou em 40 s"}},
-      {SaidaProcesso{1, "texto de erro\r\n", false}, Falha{"PowerShell: saída inesperada"}},
+      {SaidaProcesso{1, "Get-WmiObject : Acesso negado\r\nAt line:1 char:1, x\r\n", false},
+       Falha{"PowerShell: saída inesperada"}},
       {SaidaProcesso{0, "", false}, Falha{"PowerShell: saída inesperada"}},
       // A failure with output is still read: the table is what was written.
       {SaidaProcesso{1, "\xEF\xBB\xBF\"Name\"\r\n\"x\"\r\n", false}, Linhas{{{"Name", "x"}}}},

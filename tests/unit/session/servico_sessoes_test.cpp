@@ -678,6 +678,40 @@ TEST_F(ServicoSessoesTeste, EnvioPeloCanalDeControleEPelaRotaDaTela) {
   EXPECT_EQ(teste::lerArquivo(disco.pastaRecebidos() + "/x.txt"), "abc");
 }
 
+TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {
+  falsa.ferramentas.tabelas.emplace(
+      TabelaSistema::processos,
+      std::vector<LinhaTabela>{{{"Id", "42"}, {"ProcessName", "<i>x</i>"}, {"CPU", "1,5"}, {"WorkingSet64", "2097152"}}});
+  falsa.ferramentas.tabelas.emplace(TabelaSistema::servicos, Falha{"systemd: sem barramento"});
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  const std::pair<const char*, const char*> casos[] = {
+      {R"({"t":"ps","r":1})", R"({"t":"ps","r":1,"items":[{"pid":42,"n":"<i>x</i>","cpu":1.5,"mem":2,"ok":true}]})"},
+      {R"({"t":"svc","r":2})", R"({"t":"er","r":2,"e":"systemd: sem barramento"})"},
+      {R"({"t":"dev","r":3})", R"({"t":"dev","r":3,"items":[]})"},
+      {R"({"t":"kill","r":4,"pid":77})", R"({"t":"ka","r":4,"ok":true,"msg":""})"},
+      {R"({"t":"svcact","r":5,"n":"a b","a":"start"})",
+       R"({"t":"sa","r":5,"n":"a b","a":"start","ok":false,"msg":"nome inválido"})"},
+      {R"({"t":"svcact","r":6,"n":"ssh","a":"restart"})", R"({"t":"sa","r":6,"n":"ssh","a":"restart","ok":true,"msg":""})"},
+      {R"({"t":"power","r":7,"a":"shutdown"})", R"({"t":"pw","r":7,"a":"shutdown","ok":true})"},
+      {R"({"t":"run","r":8,"a":"winr"})", R"({"t":"ra","r":8,"ok":true})"},
+  };
+  for (const auto& [pedido, resposta] : casos) {
+    console.enviarTexto("c", pedido);
+    EXPECT_EQ(proxima(console, vistas), json::parse(resposta)) << pedido;
+  }
+  // An action outside the table gets no reply: the next reply is the next request's.
+  console.enviarTexto("c", R"({"t":"svcact","r":9,"n":"ssh","a":"pause"})");
+  console.enviarTexto("c", R"({"t":"run","r":10,"a":"outra"})");
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"ra","r":10,"ok":true})"));
+  std::lock_guard lk(falsa.ferramentas.mu);
+  EXPECT_EQ(falsa.ferramentas.chamadas,
+            (std::vector<std::string>{"tabela 0", "tabela 1", "tabela 2", "kill 77", "svc ssh 2",
+                                      "power 0 RadiruZizo: desligando a pedido do suporte"}));
+}
+
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
   CaixaRetida caixa;
   Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
