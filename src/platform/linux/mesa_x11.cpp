@@ -6,6 +6,7 @@
 #include "platform/area_transferencia.h"
 #include "platform/captura.h"
 #include "platform/injecao.h"
+#include "platform/linux/area_x11.h"
 #include "platform/linux/captura_x11.h"
 #include "platform/linux/estado_mesa_x11.h"
 #include "platform/linux/injetor_x11.h"
@@ -33,8 +34,11 @@ std::unique_ptr<Injetor> MesaX11::criarInjetor(EstadoMesa& estado) {
   return std::make_unique<InjetorX11>(x11, registroBloqueio_);
 }
 
-// The X11 clipboard comes with the clipboard work; until then the desktop task has none.
-std::unique_ptr<AreaTransferencia> MesaX11::criarAreaTransferencia(EstadoMesa&) { return nullptr; }
+std::unique_ptr<AreaTransferencia> MesaX11::criarAreaTransferencia(EstadoMesa& estado) {
+  auto& x11 = static_cast<EstadoMesaX11&>(estado);
+  if (!x11.conexao()) return nullptr;
+  return std::make_unique<AreaTransferenciaX11>(x11);
+}
 
 bool MesaX11::bloqueioDeixado() {
   std::error_code ec;

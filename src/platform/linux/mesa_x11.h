@@ -1,4 +1,5 @@
-// The desktop facility on X11: deskStates, capture and input of the active session's display.
+// The desktop facility on X11: deskStates, capture, input and clipboard of the active session's
+// display.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,7 @@ class MesaX11 final : public Mesa {
   // The XTest injection of the connection `estado` is attached to; nothing while it has none.
   std::unique_ptr<Injetor> criarInjetor(EstadoMesa& estado) override;
   bool bloqueioDeixado() override;
+  // The CLIPBOARD selection of the display `estado` is attached to; nothing while it has none.
   std::unique_ptr<AreaTransferencia> criarAreaTransferencia(EstadoMesa& estado) override;
 
  private:
