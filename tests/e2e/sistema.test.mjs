@@ -1,10 +1,15 @@
 // The console's system panel in headless Chromium against the agent: the process table shows the
 // agent itself and sorts; a process whose name carries markup shows it as text and is ended after
-// the confirmation; the agent's own process is refused; the device list arrives; the root terminal
-// opens on the test display.
+// the confirmation; the agent's own process is refused; services listed from systemd, restarted and
+// stopped, and the computer restarted and shut down after the confirmation, against systemd's and
+// logind's stand-ins on a private system bus (tests/tools/systemd_teste); the device list arrives;
+// the root terminal opens on the test display.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import { after, before, describe, test } from 'node:test';
 
 import { Ambiente } from './ambiente.mjs';
@@ -19,6 +24,52 @@ let amb;
 let nav;
 let p;
 let filho; // a process of this test, named with markup
+let systemd;
+
+// The services the stand-in's manager knows, one description carrying markup.
+const UNIDADES = {
+  units: [
+    ['cron.service', 'Regular background program processing daemon', 'loaded', 'active', 'running', 0],
+    ['nginx.service', '<img src=x onerror="document.title=1">servidor web', 'loaded', 'failed', 'failed', 1],
+    ['ssh.service', 'OpenBSD Secure Shell server', 'loaded', 'active', 'running', 0],
+  ],
+  files: [
+    ['/lib/systemd/system/cron.service', 'enabled'], ['/lib/systemd/system/nginx.service', 'enabled'],
+    ['/lib/systemd/system/ssh.service', 'enabled'],
+  ],
+};
+
+// systemd's and logind's stand-ins on their own bus: its address, and the calls they served.
+class SystemdTeste {
+  static async iniciar() {
+    const ferramentas = process.env.QUORVA_FERRAMENTAS_TESTE;
+    if (!ferramentas) throw new Error('QUORVA_FERRAMENTAS_TESTE deve apontar para a pasta de tests/tools compilada');
+    const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'quorva-systemd-'));
+    const dados = path.join(pasta, 'unidades.json');
+    fs.writeFileSync(dados, JSON.stringify(UNIDADES));
+    const s = new SystemdTeste();
+    s.proc = spawn(path.join(ferramentas, 'systemd_teste'), [dados], { stdio: ['pipe', 'pipe', 'inherit'] });
+    s.linhas = readline.createInterface({ input: s.proc.stdout })[Symbol.asyncIterator]();
+    const primeira = await s.linhas.next();
+    fs.rmSync(pasta, { recursive: true, force: true });
+    if (primeira.done) throw new Error('systemd_teste terminou sem dar o endereço do barramento');
+    s.endereco = primeira.value;
+    return s;
+  }
+
+  async chamadas() {
+    this.proc.stdin.write('\n');
+    const lidas = [];
+    for (let l = await this.linhas.next(); !l.done && l.value !== ''; l = await this.linhas.next()) lidas.push(l.value);
+    return lidas;
+  }
+
+  async parar() {
+    const fim = new Promise((r) => this.proc.once('exit', r));
+    this.proc.stdin.end();
+    await fim;
+  }
+}
 
 function cenario(nome, fn) {
   test(nome, { timeout: 3 * PRAZO_MS }, async () => {
@@ -59,6 +110,9 @@ async function encerrar(pid, confirmar = true) {
 
 describe('painel do sistema contra o agente', { timeout: 12 * PRAZO_MS }, () => {
   before(async () => {
+    systemd = await SystemdTeste.iniciar();
+    // The agent's system bus is the stand-ins'.
+    process.env.DBUS_SYSTEM_BUS_ADDRESS = systemd.endereco;
     amb = await Ambiente.iniciar();
     const programa = path.join(amb.pasta, NOME_MARCADO);
     fs.copyFileSync('/bin/sleep', programa);
@@ -74,6 +128,7 @@ describe('painel do sistema contra o agente', { timeout: 12 * PRAZO_MS }, () => 
     if (filho) await filho.parar();
     if (nav) await nav.fechar();
     if (amb) await amb.parar();
+    if (systemd) await systemd.parar();
   });
 
   cenario('processos: o próprio agente, nomes como texto e ordem por coluna', async () => {
@@ -109,6 +164,51 @@ describe('painel do sistema contra o agente', { timeout: 12 * PRAZO_MS }, () => 
     const agente = amb.agente.proc.pid;
     assert.equal(await encerrar(agente), `o processo ${agente} não pode ser encerrado: é o próprio agente`);
     assert.equal(amb.agente.vivo, true);
+  });
+
+  cenario('serviços do systemd: descrição como texto, reiniciar e parar chegam ao gerente', async () => {
+    await listar('svc');
+    const linhas = await p.page.$$eval('#sis-servicos tbody tr', (trs) => trs.map((tr) => [...tr.cells].slice(0, 5).map((td) => td.textContent)));
+    assert.deepEqual(linhas.map((l) => l[0]), ['cron', 'nginx', 'ssh']);
+    const nginx = linhas[1];
+    assert.equal(nginx[1], UNIDADES.units[1][1]);
+    assert.equal(await p.page.$$eval('#sis-servicos tbody img', (es) => es.length), 0, 'descrição mostrada como texto');
+
+    await p.page.click('#sis-servicos tr[data-nome="ssh"] button[data-acao="Reiniciar"]');
+    await p.page.waitForFunction(() => /^serviço ssh reiniciado/.test(document.getElementById('sis-aviso').textContent), null,
+      { timeout: PRAZO_MS, polling: 20 });
+    await p.page.click('#sis-servicos tr[data-nome="nginx"] button[data-acao="Parar"]');
+    await p.page.waitForFunction(() => /^serviço nginx parado/.test(document.getElementById('sis-aviso').textContent), null,
+      { timeout: PRAZO_MS, polling: 20 });
+    const acoes = (await systemd.chamadas()).filter((c) => /Unit /.test(c) && !c.startsWith('List'));
+    assert.deepEqual(acoes, ['RestartUnit ssh.service replace', 'StopUnit nginx.service replace']);
+  });
+
+  cenario('reiniciar e desligar: só depois da confirmação, com o aviso ao usuário e 8 s', async () => {
+    const energia = async () => (await systemd.chamadas()).filter((c) => /^(SetWallMessage|ScheduleShutdown) /.test(c));
+    await p.page.click('#sis-desligar');
+    await p.page.waitForSelector('#confirmacao[open]');
+    await p.page.click('#confirmacao button[value="nao"]');
+    assert.deepEqual(await energia(), []);
+
+    for (const [botao, tipo, texto, aviso] of [
+      ['#sis-reiniciar', 'reboot', 'RadiruZizo: reiniciando a pedido do suporte', 'o computador reinicia em 8 segundos'],
+      ['#sis-desligar', 'poweroff', 'RadiruZizo: desligando a pedido do suporte', 'o computador desliga em 8 segundos'],
+    ]) {
+      await p.page.$eval('#sis-aviso', (e) => { e.textContent = ''; });
+      await p.page.click(botao);
+      await p.page.waitForSelector('#confirmacao[open]');
+      const pedido = Date.now();
+      await p.page.click('#confirmacao button[value="sim"]');
+      await p.page.waitForFunction((t) => document.getElementById('sis-aviso').textContent === t, aviso,
+        { timeout: PRAZO_MS, polling: 20 });
+      const [parede, desligar] = (await energia()).slice(-2);
+      assert.equal(parede, `SetWallMessage ${texto} 1`);
+      const [, t, quando] = desligar.split(' ');
+      assert.equal(t, tipo);
+      const atraso = Number(quando) / 1000 - pedido;
+      assert.ok(atraso > 7000 && atraso <= 8000 + PRAZO_MS, `desligamento marcado para ${atraso} ms depois`);
+    }
   });
 
   cenario('dispositivos da máquina', async () => {
