@@ -1,10 +1,12 @@
 #include "papeis.h"
 
 #include <array>
+#include <iostream>
 #include <stop_token>
 #include <string_view>
 
 #include "base/registro.h"
+#include "clipboard/cliplist.h"
 #include "core/pastas.h"
 #include "files/validar_politica.h"
 #include "session/qualidade.h"
@@ -32,6 +34,11 @@ int papelPolitica(Plataforma& plataforma, ValoresIniciais&, const std::vector<st
   return validarPolitica(plataforma, {argv.begin() + 2, argv.end()});
 }
 
+// "cliplist": the clipboard's file list on standard output, run in the session user's account.
+int papelClipList(Plataforma& plataforma, ValoresIniciais&, const std::vector<std::string>&) {
+  return cmdClipList(plataforma.mesa, std::cout, std::cerr);
+}
+
 constexpr std::array<Papel, 12> kPapeis{{
     {"run", runAgent},
     {"service", nullptr},
@@ -40,7 +47,7 @@ constexpr std::array<Papel, 12> kPapeis{{
     {"ftp", nullptr},
     {"senha", papelSenha},
     {"copiar", nullptr},
-    {"cliplist", nullptr},
+    {"cliplist", papelClipList},
     {"politica", papelPolitica},
     {"atualizar", nullptr},
     {"uninstall", nullptr},

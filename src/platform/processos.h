@@ -90,6 +90,14 @@ class Processos {
   // Runs the child and waits for it. Fails only when the child cannot be started; its exit status
   // is in the result.
   virtual Resultado<SaidaProcesso> executar(const PedidoProcesso& pedido) = 0;
+  // Runs the child like executar, but as the user of the active graphical session, on that
+  // session's display: Windows starts it with the console session's user token and environment;
+  // Linux switches to the session's user (setpriv, when that is not this process's user) and adds
+  // DISPLAY, XAUTHORITY (a file holding only that display's cookie, readable by that user alone and
+  // removed afterwards), HOME, USER and LOGNAME. The child starts in this process's current folder.
+  // Errors: "sem usuário na sessão" (no graphical session), "sem usuário logado (%v)" (its user
+  // cannot be found), or the reason it could not start.
+  virtual Resultado<SaidaProcesso> executarComoUsuario(const PedidoProcesso& pedido) = 0;
   // Starts a child that keeps running; fails when it cannot be started (no program, no permission,
   // no pipes).
   virtual Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho& pedido) = 0;

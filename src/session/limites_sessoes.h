@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "clipboard/ambiente_area.h"
+
 namespace quorva {
 
 // A session whose connection has not reached "connected" this long after its answer went out is
@@ -53,6 +55,7 @@ struct LimitesSessoes {
   std::chrono::milliseconds prazoConexao = kPrazoConexao;
   std::size_t maximoSessoes = kMaximoSessoes;
   std::chrono::milliseconds limiteBloqueio = kLimiteBloqueio;
+  TemposArea area{};
 };
 
 }  // namespace quorva

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "base/tarefas.h"
+#include "clipboard/ambiente_area.h"
+#include "clipboard/memoria_area.h"
 #include "base/temporizador.h"
 #include "rtc/canal_dados.h"
 #include "screen/captura_tela.h"
@@ -46,6 +48,8 @@ class ServicoSessoes : public Sessoes {
   Temporizador& temporizador() { return temporizador_; }
   // Runs work on a task of its own, owned by this service.
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
+  // The clipboard sync's process-wide side, shared by every session.
+  AmbienteArea& area() { return area_; }
   // "start a task that adds <evento> to the access history".
   void historicoDepois(std::string evento);
 
@@ -79,6 +83,8 @@ class ServicoSessoes : public Sessoes {
   bool encerrando_ = false;                       // muSessoes
   const std::string nomeSistema_;
   MedidorCpu cpu_;
+  MemoriaAreaTransf memoriaArea_;
+  AmbienteArea area_;
   AmbienteCaptura ambienteCaptura_;
   Tarefas tarefas_;
   Temporizador temporizador_{kLimitesBloqueioPendentes};  // after tarefas_, which its items use

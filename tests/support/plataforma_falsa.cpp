@@ -17,6 +17,17 @@ Resultado<SaidaProcesso> ProcessosFalsos::executar(const PedidoProcesso& p) {
   return resposta;
 }
 
+Resultado<SaidaProcesso> ProcessosFalsos::executarComoUsuario(const PedidoProcesso& p) {
+  std::function<Resultado<SaidaProcesso>(const PedidoProcesso&)> f;
+  {
+    std::lock_guard lk(mu);
+    chamadasComoUsuario.push_back(p);
+    f = comoUsuario;
+  }
+  if (f) return f(p);
+  return Falha{"sem usuário na sessão"};
+}
+
 Resultado<std::unique_ptr<Filho>> ProcessosFalsos::iniciar(const PedidoFilho& p) {
   std::lock_guard lk(mu);
   filhosPedidos.push_back(p);

@@ -42,6 +42,11 @@ struct ProcessosFalsos : Processos {
   std::vector<PedidoProcesso> chamadas;
   SaidaProcesso resposta{0, "", false};
   Resultado<SaidaProcesso> executar(const PedidoProcesso& p) override;
+  // Children asked to run as the session's user; each gets what comoUsuario answers (by default
+  // "sem usuário na sessão").
+  std::vector<PedidoProcesso> chamadasComoUsuario;
+  std::function<Resultado<SaidaProcesso>(const PedidoProcesso&)> comoUsuario;
+  Resultado<SaidaProcesso> executarComoUsuario(const PedidoProcesso& p) override;
   // Long-lived children asked for; each gets what iniciarFilho answers (by default a failure).
   std::vector<PedidoFilho> filhosPedidos;
   std::function<Resultado<std::unique_ptr<Filho>>(const PedidoFilho&)> iniciarFilho;

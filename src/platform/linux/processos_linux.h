@@ -2,6 +2,9 @@
 // long-lived child with its own pipes (filho_linux.h).
 #pragma once
 
+#include <filesystem>
+
+#include "platform/linux/sessao_grafica.h"
 #include "platform/processos.h"
 
 namespace quorva {
@@ -11,10 +14,21 @@ namespace quorva {
 // started; without a limit it stays in ours and may ask on our terminal (pkexec does).
 // The child's environment and its program come from ambiente_filho.h. Needs pidfd_open (Linux 5.3
 // or later).
+// executarComoUsuario finds the session's user, display and credential through `origem` and puts
+// the child's Xauthority file under `temporaria`.
 class ProcessosLinux final : public Processos {
  public:
+  explicit ProcessosLinux(OrigemSessaoX11 origem = OrigemSessaoX11::doSistema(),
+                          std::filesystem::path temporaria = "/tmp")
+      : origem_(std::move(origem)), temporaria_(std::move(temporaria)) {}
+
   Resultado<SaidaProcesso> executar(const PedidoProcesso& pedido) override;
+  Resultado<SaidaProcesso> executarComoUsuario(const PedidoProcesso& pedido) override;
   Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho& pedido) override;
+
+ private:
+  const OrigemSessaoX11 origem_;
+  const std::filesystem::path temporaria_;
 };
 
 }  // namespace quorva

@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::string_view kCookie = "MIT-MAGIC-COOKIE-1";
 
-// ":0", ":0.1", "host:0" → "0"; empty when the name has no display number.
+}  // namespace
+
 std::string numeroDisplay(const std::string& display) {
   const auto doisPontos = display.rfind(':');
   if (doisPontos == std::string::npos) return {};
@@ -27,6 +28,8 @@ std::string numeroDisplay(const std::string& display) {
   if (numero.empty() || numero.find_first_not_of("0123456789") != std::string::npos) return {};
   return numero;
 }
+
+namespace {
 
 std::vector<std::string> argumentos(const std::string& cmdline) {
   std::vector<std::string> args;

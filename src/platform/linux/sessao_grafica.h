@@ -32,6 +32,9 @@ struct AlvoX11 {
   bool operator==(const AlvoX11&) const = default;
 };
 
+// ":0", ":0.1", "host:0" → "0"; empty when the name has no display number.
+std::string numeroDisplay(const std::string& display);
+
 // The display to attach to: the session's, or else the process's.
 std::string displayAlvo(const std::optional<SessaoGrafica>& sessao, const std::string& displayProcesso);
 

@@ -19,6 +19,10 @@ struct ProcessosRoteirizados : Processos {
     pedidos.push_back(p);
     return resposta;
   }
+  Resultado<SaidaProcesso> executarComoUsuario(const PedidoProcesso&) override {
+    ADD_FAILURE() << "processo como usuário inesperado";
+    return Falha{"inesperado"};
+  }
   // The tools run here are all short-lived.
   Resultado<std::unique_ptr<Filho>> iniciar(const PedidoFilho&) override {
     ADD_FAILURE() << "processo filho duradouro inesperado";

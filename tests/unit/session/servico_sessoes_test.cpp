@@ -21,6 +21,7 @@
 #include "core/config.h"
 #include "core/senha.h"
 #include "platform/linux/disco_linux.h"
+#include "support/area_transferencia_falsa.h"
 #include "support/arquivos.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
@@ -775,6 +776,48 @@ TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
   servico.handleOffer(OfertaAceita{"sid-tarde", tarde.criarOferta()}, responder());
   EXPECT_EQ(respondidas(), 2u);
   EXPECT_EQ(servico.contarAbertas(), 0);
+}
+
+// The clipboard requests reach the sync, the first hello starts the session's one watcher, and the
+// watcher may announce only once the panel made a clipboard request.
+TEST_F(ServicoSessoesTeste, AreaDeTransferenciaPedidosEUmVigia) {
+  auto area = std::make_shared<teste::EstadoAreaFalsa>();
+  falsa.mesa.fabricaArea = [area] { return std::make_unique<teste::AreaTransferenciaFalsa>(area); };
+  LimitesSessoes limites;
+  limites.area.periodoVigia = 1h;  // each watcher looks at the clipboard once, when it starts
+  ServicoSessoes comVigia{ambiente, limites};
+  teste::ConsoleWebrtc console({});
+  conectarEm(comVigia, console, "sid-area");
+  std::size_t vistas = 0;
+  ASSERT_EQ(proxima(console, vistas)["t"], "info");
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard lk(comVigia.registro().muSessoes);
+    ASSERT_EQ(comVigia.registro().sessoes.size(), 1u);
+    s = *comVigia.registro().sessoes.begin();
+  }
+
+  console.enviarTexto("c", R"({"t":"hello","pasta":true})");
+  ASSERT_EQ(proxima(console, vistas)["t"], "info");
+  EXPECT_TRUE(s->pastas);
+  EXPECT_FALSE(s->areaPedida);
+
+  area->copiarTexto("copiado");
+  console.enviarTexto("c", R"({"t":"cbget","r":1})");
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbt","text":"copiado"})"));
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbget","r":1})"));
+  EXPECT_TRUE(s->areaPedida);
+  console.enviarTexto("c", R"({"t":"clipt","r":2,"text":"do painel"})");
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"clipt","r":2,"ok":true})"));
+  EXPECT_EQ(area->textoAtual(), "do painel");
+
+  for (const char* outro : {R"({"t":"hello"})", R"({"t":"mon","i":0})"}) {
+    console.enviarTexto("c", outro);
+    ASSERT_EQ(proxima(console, vistas)["t"], "info");
+  }
+  // Once every task of the service has ended, each watcher has had its one look.
+  comVigia.encerrar();
+  EXPECT_EQ(area->lerSequencias(), 1);
 }
 
 struct CasoVideo {
