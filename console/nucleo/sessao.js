@@ -2,6 +2,7 @@
 // control channel "c", the screen channel "s" and, when the computer sends one, its video track.
 import { ClienteMqtt } from './mqtt.js';
 import { hex, importarChave, lerTextoConexao, open, seal, topicoMqtt } from './envelope.js';
+import { cortarTexto, Remontagem } from './mensagens_longas.js';
 
 const PRAZO_COLETA_MS = 5000;
 const PRAZO_RESPOSTA_MS = 15000;
@@ -161,18 +162,20 @@ export class SessaoConsole extends EventTarget {
     if (rotulo === 'c') {
       // Binary messages on "c" are download data (nucleo/transferencias.js).
       dc.binaryType = 'arraybuffer';
+      // A text longer than 64 KiB arrives in pieces (nucleo/mensagens_longas.js).
+      const remontagem = new Remontagem({
+        ilegivel: (motivo) => {
+          console.error('canal c:', motivo);
+          this.log(motivo + ' em c');
+        },
+      });
       dc.onmessage = (ev) => {
         if (typeof ev.data !== 'string') {
           if (ev.data instanceof ArrayBuffer) this.emitir('binario', ev.data);
           return;
         }
-        let msg;
-        try {
-          msg = JSON.parse(ev.data);
-        } catch (_) {
-          this.log('mensagem ilegível em c');
-          return;
-        }
+        const msg = remontagem.receber(ev.data);
+        if (msg === undefined) return;
         this.controle.push({ msg, em: Date.now() });
         this.emitir('controle', msg);
       };
@@ -189,9 +192,11 @@ export class SessaoConsole extends EventTarget {
     this.enviarTexto(JSON.stringify(obj));
   }
 
+  // A text longer than one message goes as its consecutive pieces, sent in one go so that nothing
+  // else of the page lands between them.
   enviarTexto(texto) {
     if (!this.c || this.c.readyState !== 'open') throw new Error('canal de controle fechado');
-    this.c.send(texto);
+    for (const pedaco of cortarTexto(texto)) this.c.send(pedaco);
   }
 
   // Closes both channels first, so the agent learns at once that the technician left, then the
