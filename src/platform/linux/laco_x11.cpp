@@ -80,7 +80,11 @@ void LacoX11::atender(bool executar) {
       XSync(conexao_->display(), False);
       despachar();
       executar = !conexao_->perdida();
-      if (executar) p->f(*conexao_);
+      if (executar) {
+        p->f(*conexao_);
+        // What f asked of the server (an event selection, say) is on its way before the caller goes on.
+        XFlush(conexao_->display());
+      }
     }
     const std::lock_guard<std::mutex> l(mu_);
     p->feito = true;

@@ -121,7 +121,8 @@ bool SelecaoX11::instalar(ConexaoX11& c) {
       if (reinterpret_cast<const XFixesSelectionNotifyEvent&>(e).selection == atomos_->clipboard) ++mudancas_;
     });
   }
-  return true;
+  // Every owner change from the moment abrir() returns is counted.
+  return !c.sincronizar();
 }
 
 std::optional<unsigned long> SelecaoX11::carimbo() {
