@@ -103,14 +103,14 @@ describe('painel da área de transferência contra o agente', { timeout: 20 * PR
 
   cenario('arquivos e uma pasta copiados no computador: listados, baixados com os bytes certos', async () => {
     const sha = arquivoAleatorio(path.join(dados, 'relatório 1.bin'), 3 * MiB + 7);
-    fs.writeFileSync(path.join(dados, '<i>marcado</i>.txt'), 'nome com marcação\n');
-    await area.copiarArquivos([path.join(dados, 'relatório 1.bin'), path.join(dados, '<i>marcado</i>.txt'),
+    fs.writeFileSync(path.join(dados, '<b>marcado.txt'), 'nome com marcação\n');
+    await area.copiarArquivos([path.join(dados, 'relatório 1.bin'), path.join(dados, '<b>marcado.txt'),
       path.join(dados, 'uma pasta')]);
     await painel.receber();
     const linhas = await painel.arquivos(3);
     assert.deepEqual(linhas.map((l) => [l.nome, l.pasta, l.local]), [
-      ['relatório 1.bin', false, dados], ['<i>marcado</i>.txt', false, dados], ['uma pasta', true, dados]]);
-    assert.equal(await p.page.$$eval('#at-arquivos tbody i', (es) => es.length), 0, 'nome mostrado como texto');
+      ['relatório 1.bin', false, dados], ['<b>marcado.txt', false, dados], ['uma pasta', true, dados]]);
+    assert.equal(await p.page.$$eval('#at-arquivos tbody b', (es) => es.length), 0, 'nome mostrado como texto');
 
     await painel.clicarLinha('relatório 1.bin');
     const t = await arquivos.transferencia('download', 'relatório 1.bin');
