@@ -39,6 +39,15 @@ CodePoint lerCodePoint(std::string_view s, std::size_t pos) {
           4, true};
 }
 
+std::size_t corteUtf8(std::string_view s, std::size_t limite) {
+  if (limite >= s.size()) return s.size();
+  // A code point has at most three continuation bytes.
+  for (std::size_t corte = limite; corte + 3 >= limite && corte > 0; --corte) {
+    if (!continuacao(static_cast<unsigned char>(s[corte]))) return corte;
+  }
+  return limite;
+}
+
 std::size_t contarCodePoints(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); i += lerCodePoint(s, i).tamanho) ++n;

@@ -16,6 +16,11 @@ struct CodePoint {
 // U+10FFFF and cut sequences are invalid and take exactly one byte.
 CodePoint lerCodePoint(std::string_view s, std::size_t pos);
 
+// Where to cut s to keep at most `limite` bytes (limite >= 4) without splitting a code point: the
+// largest cut up to `limite` that is followed by no continuation byte; `limite` itself when s is
+// shorter or when the bytes before it are not UTF-8.
+std::size_t corteUtf8(std::string_view s, std::size_t limite);
+
 // Number of code points, counting each invalid byte as one.
 std::size_t contarCodePoints(std::string_view s);
 

@@ -21,7 +21,8 @@ struct ContextoArquivos {
   std::stop_token fim;          // the session has ended
 };
 
-// One JSON reply as a text message (keys sorted, invalid UTF-8 replaced); failures ignored.
+// One JSON reply as a text (keys sorted, invalid UTF-8 replaced), in pieces above 64 KiB as
+// CanalDados::enviarTexto sends it; failures ignored.
 void responder(CanalDados& canal, const nlohmann::json& v);
 
 // {"t":"er","r":r,"e":texto}.

@@ -37,13 +37,22 @@ class CanalDados {
 
   void aoAbrir(AoEvento f);
   void aoFechar(AoEvento f);
+  // A text message as it arrives. webrtcbin 1.22 hands a message longer than 65536 bytes over in
+  // consecutive pieces, each of them of 65536 bytes or more except possibly the last, with nothing
+  // that marks the last, cut anywhere (also inside a code point); the pieces of one message are
+  // never mixed with other messages of this channel. Texts cut by a sender as enviarTexto does arrive as its pieces too.
   void aoTexto(AoTexto f);
   void aoBinario(AoBinario f);
 
-  // One message of 1 to 65536 bytes; an empty or larger one is refused (webrtcbin 1.22 would drop a
-  // larger one and breaks the channel on an empty one), as is a text with a NUL byte. Fails once
-  // the channel is closed.
+  // A text of 1 byte to 8 MiB (kMaxTextoCanal). Up to 65536 bytes it is one message; a longer one
+  // goes as consecutive messages of at most 65536 bytes, cut between code points (UTF-8 text stays
+  // valid in every piece), and no other text or binary message of this channel goes out between
+  // them: the receiving side joins them back (a JSON text is complete once it parses). webrtcbin
+  // 1.22 would drop a longer single message, since it assumes the peer takes no more than 64 KiB.
+  // Refused: an empty text (it breaks the channel), a longer one, and a text with a NUL byte.
+  // Fails once the channel is closed; a failure part of the way leaves the pieces sent so far.
   virtual Erro enviarTexto(std::string_view texto) = 0;
+  // One message of 1 to 65536 bytes; an empty or longer one is refused.
   virtual Erro enviarBinario(std::span<const std::uint8_t> dados) = 0;
   // Bytes accepted by enviar* and not yet handed to the transport; 0 once closed.
   virtual std::uint64_t bufferedAmount() const = 0;

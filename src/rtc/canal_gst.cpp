@@ -4,6 +4,7 @@
 
 #include "base/formato.h"
 #include "base/registro.h"
+#include "base/utf8.h"
 #include "rtc/constantes_rtc.h"
 
 namespace quorva {
@@ -23,12 +24,9 @@ std::string rotuloDe(GstWebRTCDataChannel* canal) {
   return rotulo ? std::string(rotulo.get()) : std::string();
 }
 
-// The checks every outgoing message passes, whatever its kind.
-Erro conferirTamanho(std::size_t tamanho) {
-  if (tamanho > kMaxMensagemCanal) {
-    return falhou(formatar("mensagem de %d bytes excede o limite de %d bytes", tamanho, kMaxMensagemCanal));
-  }
-  // webrtcbin sends an empty message as zero bytes, which breaks the channel for good.
+// webrtcbin sends an empty message as zero bytes, which breaks the channel for good.
+Erro conferirTamanho(std::size_t tamanho, std::size_t maximo) {
+  if (tamanho > maximo) return falhou(formatar("mensagem de %d bytes excede o limite de %d bytes", tamanho, maximo));
   if (tamanho == 0) return falhou("mensagem vazia não pode ser enviada");
   return {};
 }
@@ -161,22 +159,27 @@ bool CanalGst::desligado() const {
 }
 
 Erro CanalGst::enviarTexto(std::string_view texto) {
-  if (auto e = conferirTamanho(texto.size())) return e;
+  if (auto e = conferirTamanho(texto.size(), kMaxTextoCanal)) return e;
   // webrtcbin sends a C string: a NUL byte would silently cut the message.
   if (texto.find('\0') != std::string_view::npos) return falhou("mensagem de texto com byte nulo");
-  const std::string copia(texto);
+  std::string pedaco;
+  // Held across the pieces: another sender of this channel waits until the last one is out.
   std::lock_guard l(mu_);
-  if (!canal_ || !aberto(canal_.get())) return falhou("canal fechado");
-  GError* bruto = nullptr;
-  if (gst_webrtc_data_channel_send_string_full(canal_.get(), copia.c_str(), &bruto) == FALSE) {
-    const ErroG erro(bruto);
-    return falhaDeGError("envio no canal " + rotulo(), erro.get());
+  while (!texto.empty()) {
+    pedaco.assign(texto.substr(0, corteUtf8(texto, kMaxMensagemCanal)));
+    texto.remove_prefix(pedaco.size());
+    if (!canal_ || !aberto(canal_.get())) return falhou("canal fechado");
+    GError* bruto = nullptr;
+    if (gst_webrtc_data_channel_send_string_full(canal_.get(), pedaco.c_str(), &bruto) == FALSE) {
+      const ErroG erro(bruto);
+      return falhaDeGError("envio no canal " + rotulo(), erro.get());
+    }
   }
   return {};
 }
 
 Erro CanalGst::enviarBinario(std::span<const std::uint8_t> dados) {
-  if (auto e = conferirTamanho(dados.size())) return e;
+  if (auto e = conferirTamanho(dados.size(), kMaxMensagemCanal)) return e;
   const BytesG bytes(g_bytes_new(dados.data(), dados.size()));
   std::lock_guard l(mu_);
   if (!canal_ || !aberto(canal_.get())) return falhou("canal fechado");

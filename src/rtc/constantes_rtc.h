@@ -9,6 +9,10 @@ namespace quorva {
 // webrtcbin announces no a=max-message-size and silently drops a larger message.
 inline constexpr std::size_t kMaxMensagemCanal = 65536;
 
+// Longest text a channel sends, in consecutive messages of kMaxMensagemCanal bytes at most: the
+// JSON of a 1 MiB clipboard text, escapes included, fits.
+inline constexpr std::size_t kMaxTextoCanal = 8 * 1024 * 1024;
+
 // Longest wait for one webrtcbin action (set a description, create the answer). They take
 // milliseconds; the limit only guards against a stuck pipeline.
 inline constexpr std::chrono::milliseconds kLimiteAcao{10000};

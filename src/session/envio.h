@@ -7,8 +7,9 @@
 
 namespace quorva {
 
-// Sends v as one JSON text message (object keys in sorted order) on the session's control channel;
-// without a control channel nothing is sent. Failures are ignored.
+// Sends v as one JSON text (object keys in sorted order) on the session's control channel: one
+// message, or above 64 KiB consecutive pieces with nothing else between them (CanalDados::enviarTexto),
+// so any reply may be long. Without a control channel nothing is sent. Failures are ignored.
 void send(Session& s, const nlohmann::json& v);
 
 }  // namespace quorva

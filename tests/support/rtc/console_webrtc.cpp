@@ -48,6 +48,16 @@ void semUpnp(GstElement* webrtc) {
   if (agente != nullptr) g_object_set(agente, "upnp", FALSE, nullptr);
 }
 
+// Adds a=max-message-size to the description's data channel section.
+void anunciarMaxMensagem(GstSDPMessage* sdp, std::uint64_t max) {
+  for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+    GstSDPMedia& m = g_array_index(sdp->medias, GstSDPMedia, i);
+    if (g_strcmp0(gst_sdp_media_get_media(&m), "application") == 0) {
+      gst_sdp_media_add_attribute(&m, "max-message-size", std::to_string(max).c_str());
+    }
+  }
+}
+
 }  // namespace
 
 struct ConsoleWebrtc::Estado {
@@ -222,7 +232,8 @@ void aoPad(GstElement*, GstPad* pad, gpointer d) {
 ConsoleWebrtc::ConsoleWebrtc(Opcoes opcoes)
     : e_(std::make_shared<Estado>()),
       candidatosMdns_(std::move(opcoes.candidatosMdns)),
-      semCandidatosReais_(opcoes.semCandidatosReais) {
+      semCandidatosReais_(opcoes.semCandidatosReais),
+      maxMensagem_(opcoes.maxMensagem) {
   if (auto erro = iniciarGst()) throw std::runtime_error(erro->texto);
   e_->pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
   e_->webrtc = exigirElemento("webrtcbin");
@@ -323,6 +334,7 @@ std::string ConsoleWebrtc::criarOferta() {
     if (r != nullptr) gst_structure_get(r, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &bruta, nullptr);
     oferta.reset(bruta);
     if (!oferta) throw std::runtime_error("oferta não criada: " + erroDaResposta(r));
+    if (maxMensagem_ != 0) anunciarMaxMensagem(oferta->sdp, maxMensagem_);
   }
   {
     const PromessaG p(gst_promise_new());
@@ -358,6 +370,7 @@ std::string ConsoleWebrtc::criarOferta() {
 std::string ConsoleWebrtc::aplicarResposta(const std::string& sdp) {
   GstSDPMessage* msg = nullptr;
   if (gst_sdp_message_new_from_text(sdp.c_str(), &msg) != GST_SDP_OK) return "SDP ilegível";
+  if (maxMensagem_ != 0) anunciarMaxMensagem(msg, maxMensagem_);
   const DescricaoG resposta(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, msg));
   const PromessaG p(gst_promise_new());
   g_signal_emit_by_name(e_->webrtc.get(), "set-remote-description", resposta.get(), p.get());

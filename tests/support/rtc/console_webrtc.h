@@ -31,6 +31,10 @@ class ConsoleWebrtc {
     // The offer carries none of the candidates gathered, only those of candidatosMdns: an agent can
     // answer it, but the connection never comes up.
     bool semCandidatosReais = false;
+    // Sends single messages of up to this many bytes, as a peer that ignores the agent's limit
+    // would: both descriptions get a=max-message-size with it (webrtcbin takes the smaller of the
+    // two). 0: webrtcbin's default, 65536.
+    std::uint64_t maxMensagem = 0;
   };
   using Mensagem = std::variant<std::string, std::vector<std::uint8_t>>;
 
@@ -91,6 +95,7 @@ class ConsoleWebrtc {
   std::shared_ptr<Estado> e_;
   std::vector<std::string> candidatosMdns_;
   bool semCandidatosReais_;
+  std::uint64_t maxMensagem_;
 };
 
 // `n` VP8 frames of a 160×120 test picture at 15 frames per second, the first a key frame.

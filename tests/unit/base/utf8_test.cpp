@@ -45,6 +45,20 @@ TEST(ContarCodePoints, BytesInvalidosContamUmCada) {
   EXPECT_EQ(contarCodePoints("\xf0\x9f\x98"), 3u);
 }
 
+TEST(CorteUtf8, NuncaPartiUmCodePoint) {
+  // "ab" then a code point of 1 to 4 bytes: each cut inside it moves back to its start.
+  for (const std::string cp : {"c", "\xc3\xa7", "\xe3\x80\x80", "\xf0\x9f\x98\x80"}) {
+    const std::string s = "ab" + cp + "z";
+    for (std::size_t limite = 4; limite <= s.size() + 1; ++limite) {
+      const std::size_t corte = corteUtf8(s, limite);
+      const std::size_t esperado = limite >= s.size() ? s.size() : limite < 2 + cp.size() ? 2 : limite;
+      EXPECT_EQ(corte, esperado) << cp.size() << " bytes, limite " << limite;
+    }
+  }
+  // Not UTF-8: only continuation bytes before the limit, cut there.
+  EXPECT_EQ(corteUtf8("\x80\x80\x80\x80\x80\x80", 5), 5u);
+}
+
 TEST(EhEspacoUnicode, PropriedadeWhiteSpace) {
   for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2000', U'\u2005',
                      U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {

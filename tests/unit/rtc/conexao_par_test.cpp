@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "base/tarefas.h"
+#include "base/utf8.h"
 #include "rtc/constantes_rtc.h"
 #include "support/rtc/lado_agente.h"
 #include "support/rtc/console_webrtc.h"
@@ -137,6 +138,58 @@ TEST(ConexaoPar, MensagemDoTamanhoLimitePassaInteira) {
   EXPECT_EQ(par.console.aguardarMensagens("tela", 2), (std::vector<Mensagem>{maxima, std::string(65536, 'x')}));
 }
 
+// Every byte of the text belongs to a whole code point.
+bool utf8Valido(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const CodePoint cp = lerCodePoint(s, i);
+    if (!cp.valido) return false;
+    i += cp.tamanho;
+  }
+  return true;
+}
+
+TEST(ConexaoPar, TextoLongoSaiEmPedacosDeCodePointsInteirosSemNadaNoMeio) {
+  Par par;
+  ASSERT_TRUE(par.abrir());
+  // "€" has 3 bytes and 65536 is not a multiple of 3: every 64 KiB boundary falls inside one.
+  std::string longo;
+  while (longo.size() < 1048577) longo += "€";
+  const auto c = par.agente.canal("c");
+  // Small texts from another thread meanwhile: none may land between the pieces of a long one.
+  constexpr int kLongos = 3, kCurtos = 300;
+  std::jthread curtos([&] {
+    for (int i = 0; i < kCurtos; ++i) EXPECT_EQ(c->enviarTexto("curta " + std::to_string(i)), Erro{});
+  });
+  for (int i = 0; i < kLongos; ++i) ASSERT_EQ(c->enviarTexto(longo), Erro{});
+  curtos.join();
+
+  const std::size_t porLongo = (longo.size() + 65534) / 65535;
+  const auto recebidas = par.console.aguardarMensagens("c", kCurtos + kLongos * porLongo, 30s);
+  ASSERT_EQ(recebidas.size(), kCurtos + kLongos * porLongo);
+  std::string juntando;
+  int inteiros = 0, curtasVistas = 0;
+  for (const auto& m : recebidas) {
+    const std::string& t = std::get<std::string>(m);
+    if (t.starts_with("curta ")) {
+      EXPECT_TRUE(juntando.empty()) << "curta no meio de um texto longo, depois de " << juntando.size() << " bytes";
+      EXPECT_EQ(t, "curta " + std::to_string(curtasVistas++));
+      continue;
+    }
+    EXPECT_LE(t.size(), kMaxMensagemCanal);
+    EXPECT_TRUE(utf8Valido(t));
+    juntando += t;
+    if (juntando.size() < longo.size()) {
+      EXPECT_EQ(t.size(), 65535u);  // cut just before the "€" that crossed 64 KiB
+      continue;
+    }
+    EXPECT_TRUE(juntando == longo);
+    juntando.clear();
+    ++inteiros;
+  }
+  EXPECT_EQ(inteiros, kLongos);
+  EXPECT_EQ(curtasVistas, kCurtos);
+}
+
 struct MensagemRecusada {
   std::string nome;
   std::function<Erro(CanalDados&)> enviar;
@@ -149,8 +202,8 @@ TEST(ConexaoPar, MensagensQueOWebrtcbinNaoEntregaSaoRecusadasSemEstragarOCanal) 
   const std::vector<MensagemRecusada> casos = {
       {"binário de 65537 bytes", [](CanalDados& c) { return c.enviarBinario(padrao(65537, 1)); },
        "mensagem de 65537 bytes excede o limite de 65536 bytes"},
-      {"texto de 65537 bytes", [](CanalDados& c) { return c.enviarTexto(std::string(65537, 'a')); },
-       "mensagem de 65537 bytes excede o limite de 65536 bytes"},
+      {"texto de 8 MiB + 1", [](CanalDados& c) { return c.enviarTexto(std::string(kMaxTextoCanal + 1, 'a')); },
+       "mensagem de 8388609 bytes excede o limite de 8388608 bytes"},
       {"texto com byte nulo", [](CanalDados& c) { return c.enviarTexto(std::string("a\0b", 3)); },
        "mensagem de texto com byte nulo"},
       {"texto vazio", [](CanalDados& c) { return c.enviarTexto(""); }, "mensagem vazia não pode ser enviada"},
