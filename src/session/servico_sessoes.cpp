@@ -23,6 +23,7 @@
 #include "session/nome_so.h"
 #include "platform/descricao_so.h"
 #include "session/qualidade.h"
+#include "session/remontagem_ctl.h"
 
 namespace quorva {
 namespace {
@@ -260,8 +261,11 @@ void ServicoSessoes::ligarCanal(const std::weak_ptr<Session>& fraca, const std::
       auto c = canalFraco.lock();
       if (s && c) openCtl(s, c);
     });
-    canal->aoTexto([this, fraca](std::string_view texto) {
-      if (auto s = fraca.lock()) onCtlTexto(*this, s, texto);
+    // Texts longer than a message arrive in pieces (session/remontagem_ctl.h).
+    canal->aoTexto([this, fraca, remontagem = std::make_shared<RemontagemCtl>()](std::string_view pedaco) {
+      remontagem->receber(pedaco, [&](std::string_view texto) {
+        if (auto s = fraca.lock()) onCtlTexto(*this, s, texto);
+      });
     });
     canal->aoBinario([this, fraca](std::span<const std::uint8_t> dados) {
       if (auto s = fraca.lock()) onCtlBinario(*this, s, dados);

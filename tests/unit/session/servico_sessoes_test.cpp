@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "base/data_hora.h"
+#include "base/utf8.h"
 #include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
@@ -227,6 +229,46 @@ TEST_F(ServicoSessoesTeste, PedidosInvalidosOuDesconhecidosNaoTemResposta) {
     EXPECT_EQ(proxima(console, vistas)["cur"], cur) << i;
   }
 }
+
+// Requests longer than a data channel message: sent whole (webrtcbin then hands them to the agent in
+// pieces of 66,304 bytes or more) or cut by the console into messages of at most 64 KiB.
+class PedidosLongos : public ServicoSessoesTeste, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PedidosLongos, ChegamInteirosUmaVezEEmOrdem) {
+  const bool cortadosPeloConsole = GetParam();
+  teste::ConsoleWebrtc::Opcoes opcoes;
+  if (!cortadosPeloConsole) opcoes.maxMensagem = 8 * 1024 * 1024;
+  teste::ConsoleWebrtc console(opcoes);
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  const auto enviar = [&](const std::string& t) {
+    if (!cortadosPeloConsole) return console.enviarTexto("c", t);
+    for (std::string_view resto = t; !resto.empty();) {
+      const std::size_t n = corteUtf8(resto, 65536);
+      console.enviarTexto("c", std::string(resto.substr(0, n)));
+      resto.remove_prefix(n);
+    }
+  };
+  // "mon" answers with an info that reports its display: the replies tell which requests arrived.
+  // The long ones carry 1,048,577 and 300,000 bytes of text in 1- to 4-byte characters.
+  const auto mon = [](int i, std::size_t bytes) {
+    std::string texto;
+    for (std::size_t k = 0; texto.size() + 4 <= bytes; ++k) texto += std::array{"a", "ç", "€", "😀"}[k % 4];
+    texto.resize(bytes, 'a');
+    return json{{"t", "mon"}, {"i", i}, {"text", texto}}.dump();
+  };
+  enviar(mon(1, 0));
+  enviar(mon(2, 1048577));
+  enviar(mon(3, 300000));
+  enviar(mon(4, 0));
+  enviar(mon(5, 0));
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(proxima(console, vistas)["cur"], i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Envio, PedidosLongos, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? std::string("CortadosPeloConsole") : std::string("MensagemUnica");
+});
 
 TEST_F(ServicoSessoesTeste, ModoEQualidade) {
   teste::ConsoleWebrtc console({});
