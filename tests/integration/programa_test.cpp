@@ -12,6 +12,7 @@
 #include "core/log_instalador.h"
 #include "core/senha.h"
 #include "platform/linux/elevacao_linux.h"
+#include "support/area_transferencia_falsa.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
@@ -97,7 +98,7 @@ TEST_F(Programa, SemArgumentoOuDesconhecidoVaiParaOInstalador) {
 }
 
 TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
-  for (const char* papel : {"service", "tray", "info", "ftp", "copiar", "cliplist", "atualizar",
+  for (const char* papel : {"service", "tray", "info", "ftp", "copiar", "atualizar",
                             "uninstall", "senha-janela"}) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", papel}), kSaidaPapelIndisponivel);
@@ -105,6 +106,15 @@ TEST_F(Programa, PapeisAindaAusentesDizemQueNaoEstaoDisponiveis) {
                                                             "\" não está disponível nesta versão do programa\n");
   }
   EXPECT_TRUE(falsa.caixa.mostradas.empty());
+}
+
+TEST_F(Programa, CliplistImprimeALista) {
+  auto area = std::make_shared<teste::EstadoAreaFalsa>();
+  falsa.mesa.fabricaArea = [area] { return std::make_unique<teste::AreaTransferenciaFalsa>(area); };
+  area->copiarArquivos({"/home/ana/um.txt", "/home/ana/dois"});
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(executarPrograma(falsa.plataforma, tabelaPapeis(), {"quorva-agent.exe", "cliplist"}), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "/home/ana/um.txt\n/home/ana/dois\n");
 }
 
 TEST_F(Programa, PoliticaConfereOArquivoDado) {

@@ -14,6 +14,8 @@ namespace quorva {
 Resultado<SaidaProcesso> ProcessosLinux::executarComoUsuario(const PedidoProcesso& pedido) {
   const auto sessao = origem_.sessao ? origem_.sessao() : std::nullopt;
   if (!sessao) return Falha{"sem usuário na sessão"};
+  // The greeter's account is the display manager's, not a person's.
+  if (sessao->entrada) return Falha{"sem usuário logado (tela de entrada)"};
   const auto conta = contaDoUsuario(sessao->uid);
   if (!conta) return Falha{formatar("sem usuário logado (%v)", conta.falha().texto)};
 

@@ -23,6 +23,7 @@ struct SessaoGrafica {
   std::string display;  // ":0"
   uid_t uid = 0;        // its user (the greeter's user at the logon screen)
   std::string casa;     // that user's home folder
+  bool entrada = false;  // the display manager's greeter: nobody has logged on yet
 };
 
 // A display and the credential to offer it; none means Xlib's own search.

@@ -35,7 +35,7 @@ std::optional<SessaoGrafica> sessaoAtivaSeat0() {
 
   char* display = nullptr;
   if (sd_session_get_display(sessao.get(), &display) < 0) return std::nullopt;
-  SessaoGrafica s{texto(TextoC(display)), uid, casaDoUsuario(uid)};
+  SessaoGrafica s{texto(TextoC(display)), uid, casaDoUsuario(uid), c == "greeter"};
   if (s.display.empty()) return std::nullopt;
   return s;
 }

@@ -157,8 +157,9 @@ class VigiaArea : public AnuncioArea {
 
 TEST_F(VigiaArea, EscritaPropriaNaoEhAnunciada) {
   ASSERT_EQ(clipt(t.a, 1, "do técnico")["ok"], true);
-  // Within 1.5 s of the write: the change is ours.
+  // Within 1.5 s of the write every change counts as ours, even another text.
   t.avancar(1s);
+  t.estado->copiarTexto("logo depois");
   esperarDuasLeituras();
   // Later, the same text is still not new.
   t.avancar(1s);
