@@ -759,7 +759,7 @@ TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
   CaixaRetida caixa;
   Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
                       caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
-                      falsa.mesa,    falsa.disco};
+                      falsa.mesa,    falsa.disco,              falsa.ferramentas};
   ServicoSessoes retido{
       AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory,
                       ambiente.politica, ambiente.video}};
