@@ -1,7 +1,7 @@
 // The computer's files: drives and folders, downloads and uploads with their progress and digest
 // check, resuming an interrupted upload, search by name, and folders packed both ways through the
-// computer's transfer area.
-import { habilitarNaSessao } from './comum.js';
+// computer's transfer area. Other panels download, pack and upload through what montar returns.
+import { elemento, habilitarNaSessao, resposta as respostaDe } from './comum.js';
 import { lerTextoConexao } from '../nucleo/envelope.js';
 import { juntarCaminho, pastaAcima, tamanhoLegivel, ultimoNome } from '../nucleo/caminhos.js';
 import { Envio, Interrompida, lerDados, offsetRetomada, Recepcao } from '../nucleo/transferencias.js';
@@ -17,12 +17,6 @@ const MOTIVOS_CORTE = {
 const INTERVALO_TEXTO_MS = 250;
 // Characters a file name cannot carry on the computer.
 const PROIBIDOS_NOME = /[\\/:*?"<>|]/g;
-
-function elemento(tag, props = {}, ...filhos) {
-  const e = Object.assign(document.createElement(tag), props);
-  e.append(...filhos);
-  return e;
-}
 
 function dataLegivel(segundos) {
   return segundos ? new Date(segundos * 1000).toLocaleString('pt-BR') : '';
@@ -77,26 +71,7 @@ export function montar(c) {
     aviso.hidden = !texto;
   }
 
-  // The reply to request r of one of the types in tipos; an "er" reply rejects with its text, and the
-  // end of the session with Interrompida.
-  function resposta(r, tipos) {
-    return new Promise((resolve, reject) => {
-      const ver = (e) => {
-        const m = e.detail;
-        if (m.r !== r) return;
-        if (tipos.includes(m.t)) fim(resolve, m);
-        else if (m.t === 'er') fim(reject, new Error(m.e));
-      };
-      const acabou = () => fim(reject, new Interrompida('a sessão terminou'));
-      const fim = (f, v) => {
-        c.removeEventListener('controle', ver);
-        c.removeEventListener('fim', acabou);
-        f(v);
-      };
-      c.addEventListener('controle', ver);
-      c.addEventListener('fim', acabou);
-    });
-  }
+  const resposta = (r, tipos) => respostaDe(c, r, tipos);
 
   // --- Folders ------------------------------------------------------------------------------
   function mostrarLista(pasta, itens) {
@@ -338,15 +313,22 @@ export function montar(c) {
   });
 
   // --- Folder packages -----------------------------------------------------------------------
+  // Packs the computer's folder into the transfer area and downloads the package; resolves with the
+  // "zd" reply once the download started.
+  async function baixarPasta(caminho) {
+    const m = await resposta(c.pedir('zipdir', { p: caminho }), ['zd']);
+    // The package lies in the area's outgoing folder.
+    area.value = pastaAcima(pastaAcima(m.path));
+    areaConhecida = true;
+    baixar(m.path);
+    return m;
+  }
+
   $('arq-compactar').addEventListener('click', async () => {
     avisar('compactando a pasta no computador…', 'info');
     try {
-      const m = await resposta(c.pedir('zipdir', { p: atual }), ['zd']);
-      // The package lies in the area's outgoing folder.
-      area.value = pastaAcima(pastaAcima(m.path));
-      areaConhecida = true;
+      const m = await baixarPasta(atual);
       avisar(`pasta compactada: ${m.files} arquivo(s), ${m.skipped} ignorado(s), ${tamanhoLegivel(m.size)}`, 'ok');
-      baixar(m.path);
     } catch (e) {
       avisar(e.message);
     }
@@ -374,6 +356,21 @@ export function montar(c) {
       }
     });
   });
+
+  // Uploads arquivo into a folder of its own (pasta) inside the transfer area; resolves with the path
+  // on the computer once the computer's digest matched, also after a failed upload was sent again.
+  function enviarParaArea(arquivo, pasta) {
+    const pastaArea = area.value.trim();
+    if (!pastaArea) return Promise.reject(new Error('informe a pasta de passagem do computador'));
+    const destino = juntarCaminho(juntarCaminho(pastaArea, pasta), arquivo.name.replace(PROIBIDOS_NOME, '_'));
+    const item = novaTransferencia('area', arquivo.name);
+    return new Promise((resolve) => {
+      enviar(item, arquivo, destino, async (texto) => {
+        item.concluir(texto);
+        resolve(destino);
+      });
+    });
+  }
 
   // --- Search --------------------------------------------------------------------------------
   $('arq-form-busca').addEventListener('submit', async (ev) => {
@@ -429,4 +426,6 @@ export function montar(c) {
     pedidoBusca = 0;
     habilitarPasta();
   });
+
+  return { baixar, baixarPasta, enviarParaArea };
 }
