@@ -11,6 +11,17 @@ import { SessaoConsole } from './sessao.js';
 
 // Members that carry passwords are masked in the message list.
 const SECRETOS = new Set(['cur', 'nova']);
+// Clipboard texts (up to 1 MiB, and the user's own) show in the list by their size only.
+const COM_AREA = new Set(['clipt', 'cbt']);
+
+// The line of the message list for one message, with secrets and clipboard contents left out.
+export function linhaDaLista(obj) {
+  return JSON.stringify(obj, function (k, v) {
+    if (SECRETOS.has(k)) return '•••';
+    if (k === 'text' && COM_AREA.has(this.t) && typeof v === 'string') return `‹${v.length} caracteres›`;
+    return v;
+  });
+}
 
 export class Console extends EventTarget {
   constructor() {
@@ -46,7 +57,7 @@ export class Console extends EventTarget {
     s.addEventListener('log', (e) => this.registrar(e.detail));
     s.addEventListener('controle', (e) => {
       if (this.sessao !== s) return;
-      if (e.detail.t !== 'st') this.registrar('← ' + JSON.stringify(e.detail));
+      if (e.detail.t !== 'st') this.registrar('← ' + linhaDaLista(e.detail));
       this.emitir('controle', e.detail);
     });
     s.addEventListener('binario', (e) => {
@@ -130,7 +141,7 @@ export class Console extends EventTarget {
       this.registrar(e.message, 'falha');
       return;
     }
-    this.registrar('→ ' + JSON.stringify(obj, (k, v) => (SECRETOS.has(k) ? '•••' : v)), 'sai');
+    this.registrar('→ ' + linhaDaLista(obj), 'sai');
   }
 
   // Sends a request under the next request number, which the replies echo as "r"; returns it.
