@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/posse.h"
+#include "platform/linux/propriedade_x11.h"
 
 namespace quorva {
 namespace {
@@ -24,16 +25,10 @@ std::string classe(Display* d, Window w) {
 }
 
 std::optional<long> pid(Display* d, Window w, Atom atomoPid) {
-  Atom tipo = 0;
-  int formato = 0;
-  unsigned long n = 0;
-  unsigned long resto = 0;
-  unsigned char* bruto = nullptr;
-  const int st = XGetWindowProperty(d, w, atomoPid, 0, 1, False, XA_CARDINAL, &tipo, &formato, &n, &resto, &bruto);
-  const PosseC<unsigned char, XFree> dados(bruto);
-  if (st != Success || tipo != XA_CARDINAL || formato != 32 || n != 1) return std::nullopt;
+  const auto p = lerPropriedadeX11(d, w, atomoPid, 1, XA_CARDINAL);
+  if (!p || p->tipo != XA_CARDINAL || p->formato != 32 || p->itens != 1) return std::nullopt;
   // Xlib hands 32-bit items over as longs.
-  const long valor = *reinterpret_cast<const long*>(dados.get());
+  const long valor = *reinterpret_cast<const long*>(p->dados.get());
   if (valor <= 0) return std::nullopt;
   return valor;
 }

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-#include "base/posse.h"
+#include "platform/linux/propriedade_x11.h"
 
 namespace quorva {
 namespace {
 
 using Relogio = std::chrono::steady_clock;
-
-// XGetWindowProperty's data, freed with XFree.
-using DadosX = PosseC<unsigned char, XFree>;
 
 // 32-bit units to ask for to get `bytes` bytes of 8-bit data, or bytes / 4 items of 32-bit data.
 long unidades(std::size_t bytes) { return static_cast<long>((bytes + 3) / 4); }
@@ -68,15 +65,13 @@ std::size_t LeitorSelecaoX11::restante(const Leitura& l) const {
 }
 
 bool LeitorSelecaoX11::lerPropriedade(Leitura& l, bool& vazia) {
-  Atom tipo = 0;
-  int formato = 0;
-  unsigned long n = 0;
-  unsigned long resto = 0;
-  unsigned char* bruto = nullptr;
-  const int st = XGetWindowProperty(d_, janela_, l.propriedade, 0, unidades(restante(l)), False, AnyPropertyType,
-                                    &tipo, &formato, &n, &resto, &bruto);
-  const DadosX dados(bruto);
-  if (st != Success || tipo == None) return false;
+  const auto p = lerPropriedadeX11(d_, janela_, l.propriedade, unidades(restante(l)));
+  if (!p) return false;
+  const Atom tipo = p->tipo;
+  const int formato = p->formato;
+  const unsigned long n = p->itens;
+  const unsigned long resto = p->resto;
+  const auto& dados = p->dados;
   XDeleteProperty(d_, janela_, l.propriedade);
   vazia = n == 0 && resto == 0;
   if (tipo == atomos_.incr) {
@@ -145,17 +140,11 @@ void LeitorSelecaoX11::aoMudarPropriedade(const XPropertyEvent& e) {
 }
 
 void LeitorSelecaoX11::escoar(const XPropertyEvent& e) {
-  Atom tipo = 0;
-  int formato = 0;
-  unsigned long n = 0;
-  unsigned long resto = 0;
-  unsigned char* bruto = nullptr;
   // Asking for no data at all gives the piece's size in `resto`.
-  const int st = XGetWindowProperty(d_, janela_, e.atom, 0, 0, False, AnyPropertyType, &tipo, &formato, &n, &resto, &bruto);
-  const DadosX dados(bruto);
-  if (st != Success || tipo == None) return;
+  const auto p = lerPropriedadeX11(d_, janela_, e.atom, 0);
+  if (!p) return;
   XDeleteProperty(d_, janela_, e.atom);
-  if (resto == 0) escoando_.reset();
+  if (p->resto == 0) escoando_.reset();
 }
 
 }  // namespace quorva

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/posse.h"
+#include "platform/linux/propriedade_x11.h"
 #include "platform/linux/texto_latin1.h"
 
 namespace quorva {
@@ -91,17 +91,10 @@ bool ServidorSelecaoX11::entregar(Window janela, Atom propriedade, const Respost
 }
 
 bool ServidorSelecaoX11::multiplos(const XSelectionRequestEvent& e) {
-  Atom tipo = 0;
-  int formato = 0;
-  unsigned long n = 0;
-  unsigned long resto = 0;
-  unsigned char* bruto = nullptr;
-  const int st = XGetWindowProperty(d_, e.requestor, e.property, 0, kMaximoPares * 2, False, AnyPropertyType, &tipo,
-                                    &formato, &n, &resto, &bruto);
-  const PosseC<unsigned char, XFree> dados(bruto);
-  if (st != Success || tipo == None || formato != 32 || n < 2) return false;
-  const auto* lidos = reinterpret_cast<const long*>(dados.get());
-  std::vector<long> pares(lidos, lidos + (n & ~1UL));
+  const auto p = lerPropriedadeX11(d_, e.requestor, e.property, kMaximoPares * 2);
+  if (!p || p->formato != 32 || p->itens < 2) return false;
+  const auto* lidos = reinterpret_cast<const long*>(p->dados.get());
+  std::vector<long> pares(lidos, lidos + (p->itens & ~1UL));
   for (std::size_t i = 0; i < pares.size(); i += 2) {
     const auto alvo = static_cast<Atom>(pares[i]);
     const auto propriedade = static_cast<Atom>(pares[i + 1]);
@@ -109,7 +102,7 @@ bool ServidorSelecaoX11::multiplos(const XSelectionRequestEvent& e) {
     // Inside MULTIPLE each answer goes in one piece; a failed one is marked with None.
     if (!r || !entregar(e.requestor, propriedade, *r, false)) pares[i + 1] = None;
   }
-  XChangeProperty(d_, e.requestor, e.property, tipo, 32, PropModeReplace,
+  XChangeProperty(d_, e.requestor, e.property, p->tipo, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(pares.data()), static_cast<int>(pares.size()));
   return true;
 }
