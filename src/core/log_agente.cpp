@@ -6,8 +6,11 @@
 namespace quorva {
 namespace {
 
+// The logs name the paths a technician touched and the computers that connected: root's reading only.
+constexpr unsigned kModoLogProcesso = 0600;
+
 Erro abrirLogProcesso(const std::filesystem::path& caminho, std::optional<std::uintmax_t> limite) {
-  auto arquivo = abrirArquivoLog(caminho, OpcoesArquivoLog{0644, limite});
+  auto arquivo = abrirArquivoLog(caminho, OpcoesArquivoLog{kModoLogProcesso, limite});
   if (!arquivo) return arquivo.falha();
   direcionarLog(std::move(*arquivo));
   return {};

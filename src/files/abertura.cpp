@@ -36,9 +36,12 @@ Resultado<PastaJulgada> criarPastasJulgadas(const PoliticaCaminhos& politica, co
   const auto [existente, faltam] = ancestralExistente(disco, final);
   auto aberta = disco.abrirPasta(existente);
   if (!aberta) return aberta.falha();
-  // Judged before anything is created, so that nothing is made where writing is refused.
+  // Judged before anything is created, so that nothing is made where writing is refused; the folder
+  // really opened must also lie where the way to it allows (a link swapped in since checar).
   auto julgada = abrirJulgada(politica, std::move(*aberta), true);
-  if (!julgada || faltam.empty()) return julgada;
+  if (!julgada) return julgada;
+  if (Erro e = politica.escritaConfinada(existente, julgada->caminho)) return *e;
+  if (faltam.empty()) return julgada;
   std::unique_ptr<PastaAberta> pasta = std::move(julgada->pasta);
   for (auto it = faltam.rbegin(); it != faltam.rend(); ++it) {
     auto criada = pasta->criarPasta(*it);

@@ -8,11 +8,29 @@
 
 namespace quorva {
 
+namespace {
+
+Erro posicionarEm(ArquivoAberto& f, std::int64_t tamanho) {
+  if (Erro e = f.definirTamanho(tamanho)) return e;
+  return f.posicionar(tamanho);
+}
+
+}  // namespace
+
 std::string nomeParcial(std::string_view nome) {
   std::string parcial = ".";
   parcial += nome;
   parcial += ".quorva-parcial";
   return parcial;
+}
+
+std::int64_t tamanhoRetomavel(PastaAberta& pasta, const std::string& nome) {
+  if (auto parcial = pasta.abrirArquivoProprio(nomeParcial(nome))) {
+    auto tamanho = (*parcial)->tamanho();
+    return tamanho ? *tamanho : -1;
+  }
+  auto info = pasta.detalhes(nome);
+  return info && info->tipo == TipoEntrada::arquivo && info->detalhes ? info->tamanho : -1;
 }
 
 Resultado<GravacaoLateral> GravacaoLateral::preparar(const PoliticaCaminhos& politica, const std::string& final) {
@@ -25,17 +43,29 @@ Resultado<GravacaoLateral> GravacaoLateral::preparar(const PoliticaCaminhos& pol
   return g;
 }
 
-bool GravacaoLateral::haParcial() { return pasta_->detalhes(parcial_).ok(); }
-
-Resultado<std::unique_ptr<ArquivoAberto>> GravacaoLateral::abrir(bool parcial, std::int64_t tamanho) {
-  auto f = pasta_->criarArquivo(parcial ? parcial_ : nome_);
+Resultado<GravacaoLateral::Aberto> GravacaoLateral::abrirNovo() {
+  descartar();
+  auto f = pasta_->criarArquivoPrivado(parcial_);
   if (!f) return f.falha();
-  if (Erro e = (*f)->definirTamanho(tamanho)) return *e;
-  if (Erro e = (*f)->posicionar(tamanho)) return *e;
-  return std::move(*f);
+  return Aberto{std::move(*f), true};
 }
 
-Erro GravacaoLateral::concluir() { return pasta_->renomear(parcial_, nome_); }
+Resultado<GravacaoLateral::Aberto> GravacaoLateral::retomar(std::int64_t tamanho) {
+  Aberto a;
+  if (auto parcial = pasta_->abrirArquivoProprio(parcial_)) {
+    a = Aberto{std::move(*parcial), true};
+  } else {
+    // Whatever else is under the side name is never continued nor moved into place.
+    descartar();
+    auto alvo = pasta_->criarArquivo(nome_);
+    if (!alvo) return alvo.falha();
+    a = Aberto{std::move(*alvo), false};
+  }
+  if (Erro e = posicionarEm(*a.arquivo, tamanho)) return *e;
+  return a;
+}
+
+Erro GravacaoLateral::concluir() { return pasta_->substituir(parcial_, nome_); }
 
 void GravacaoLateral::descartar() { std::ignore = pasta_->apagarArquivo(parcial_); }
 

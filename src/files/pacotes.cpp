@@ -342,16 +342,13 @@ void zipPasta(const ContextoArquivos& c, std::uint32_t r, const std::string& p) 
   limparPacotesAntigos(**saida, kIdadePacoteSaida, agora);
   const std::string nome =
       nomePacote(estilo, *final, std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count());
-  auto arquivo = (*saida)->criarArquivo(nome);
+  // The package holds what only the technician may read: the agent's alone until it is downloaded.
+  auto arquivo = (*saida)->criarArquivoPrivado(nome);
   if (!arquivo) {
     responderErro(c.canal, r, preparar + arquivo.falha().texto);
     return;
   }
   GuardaEscopo apagar([&] { std::ignore = (*saida)->apagarArquivo(nome); });
-  if (Erro e = (*arquivo)->definirTamanho(0)) {
-    responderErro(c.canal, r, preparar + e->texto);
-    return;
-  }
 
   auto falhas = std::make_shared<FalhasZip>();
   auto saidaFinal = (*saida)->caminhoFinal();

@@ -85,7 +85,7 @@ std::string pastaSaida(Disco& disco) { return juntar(disco.estilo(), disco.areaP
 Resultado<std::unique_ptr<PastaAberta>> abrirPastaSaida(Disco& disco) {
   auto area = abrirCriando(disco, disco.areaPassagem());
   if (!area) return area;
-  return (*area)->criarPasta("saida");
+  return (*area)->criarPastaPrivada("saida");
 }
 
 bool terminaEmZip(std::string_view nome) {

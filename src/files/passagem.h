@@ -20,7 +20,8 @@ inline constexpr std::chrono::hours kPeriodoLimpeza{6};
 // The outgoing folder "saida" inside the area.
 std::string pastaSaida(Disco& disco);
 
-// The outgoing folder opened, it and the area created when missing ("saida" never through a link).
+// The outgoing folder opened, it and the area created when missing ("saida" never through a link,
+// and usable by the agent's account only: packages of private folders wait there).
 Resultado<std::unique_ptr<PastaAberta>> abrirPastaSaida(Disco& disco);
 
 // Whether a file name ends in ".zip", letter case ignored.

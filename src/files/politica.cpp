@@ -211,7 +211,16 @@ Resultado<std::string> PoliticaCaminhos::checar(std::string_view caminho, bool e
   auto final = resolver(disco_, *normalizado);
   if (!final) return final;
   if (Erro e = regrasPermitem(*final, *normalizado, escrita)) return *e;
+  if (escrita) {
+    if (Erro e = escritaConfinada(*normalizado, *final)) return *e;
+  }
   return final;
+}
+
+Erro PoliticaCaminhos::escritaConfinada(const std::string& caminho, const std::string& final) const {
+  const auto entrada = disco_.entradaDeOutraConta(caminho);
+  if (entrada && !abaixo(estilo_, final, *entrada)) return recusa("leva para fora da pasta de outra conta");
+  return {};
 }
 
 std::int64_t PoliticaCaminhos::limitePutBytes() const {

@@ -76,8 +76,14 @@ class PoliticaCaminhos {
   // then the read-only switch for writes ("somente leitura").
   Erro regrasPermitem(const std::string& final, const std::string& normalizado, bool escrita) const;
 
-  // normalizar, resolver, regrasPermitem: the final path to work on, or the first refusal.
+  // normalizar, resolver, regrasPermitem (and escritaConfinada for a write): the final path to work
+  // on, or the first refusal.
   Resultado<std::string> checar(std::string_view caminho, bool escrita) const;
+
+  // A write whose way (`caminho`, as named) enters something another account owns must end inside
+  // it ("leva para fora da pasta de outra conta"): a person's links may lead anywhere, and the
+  // agent writes with full rights.
+  Erro escritaConfinada(const std::string& caminho, const std::string& final) const;
 
   // PutMaxMB of the policy in force in bytes; 0 means no cap.
   std::int64_t limitePutBytes() const;

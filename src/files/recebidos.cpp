@@ -59,13 +59,13 @@ void RecebimentoTela::inicio(const std::string& nome) {
     logar("arquivo:", destino.falha().texto);
     return;
   }
-  auto f = destino->abrir(true, 0);
-  if (!f) {
-    logar("arquivo:", f.falha().texto);
+  auto novo = destino->abrirNovo();
+  if (!novo) {
+    logar("arquivo:", novo.falha().texto);
     return;
   }
-  aberto_ = std::make_unique<Aberto>(
-      Aberto{.destino = std::move(*destino), .f = std::move(*f), .recebidos = 0, .falhaGravacao = std::nullopt});
+  aberto_ = std::make_unique<Aberto>(Aberto{
+      .destino = std::move(*destino), .f = std::move(novo->arquivo), .recebidos = 0, .falhaGravacao = std::nullopt});
 }
 
 void RecebimentoTela::dados(std::span<const std::uint8_t> bytes) {

@@ -42,19 +42,12 @@ void responderAbertura(const ContextoArquivos& c, std::uint32_t r, const std::st
 // Downloads share the table; only an upload has a write buffer.
 bool ehEnvio(const xfer& t) { return !t.w.empty(); }
 
-// The size a resumed upload to `final` starts from: the side file's when there is one, else the
-// target's; -1 when neither is a regular file that can be measured.
-std::int64_t tamanhoRetomavel(const PoliticaCaminhos& politica, const std::string& final) {
+// The size a resumed upload to `final` starts from; -1 when there is nothing to continue.
+std::int64_t tamanhoParaRetomar(const PoliticaCaminhos& politica, const std::string& final) {
   const std::string nome = ultimoElemento(politica.estilo(), final);
   if (nome.empty()) return -1;
   auto pasta = abrirPastaParaLer(politica, pai(politica.estilo(), final));
-  if (!pasta) return -1;
-  for (const std::string& n : {nomeParcial(nome), nome}) {
-    auto info = (*pasta)->detalhes(n);
-    if (!info) continue;
-    return info->tipo == TipoEntrada::arquivo && info->detalhes ? info->tamanho : -1;
-  }
-  return -1;
+  return pasta ? tamanhoRetomavel(**pasta, nome) : -1;
 }
 
 struct Resumo {
@@ -86,7 +79,7 @@ Resultado<Resumo> resumirArquivo(ArquivoAberto& f, std::span<std::uint8_t> buffe
 void pq(const ContextoArquivos& c, std::uint32_t r, const std::string& p) {
   auto final = c.politica.checar(p, false);
   if (!final) return bloqueado(c, "pq", final.falha(), r, p);
-  responder(c.canal, {{"t", "pq"}, {"r", r}, {"size", tamanhoRetomavel(c.politica, *final)}});
+  responder(c.canal, {{"t", "pq"}, {"r", r}, {"size", tamanhoParaRetomar(c.politica, *final)}});
 }
 
 void putStart(const ContextoArquivos& c, std::uint32_t r, const std::string& p, std::int64_t size, std::int64_t off) {
@@ -107,18 +100,17 @@ void putStart(const ContextoArquivos& c, std::uint32_t r, const std::string& p, 
 
   auto destino = GravacaoLateral::preparar(c.politica, *final);
   if (!destino) return responderAbertura(c, r, p, destino.falha());
-  // A resumed upload continues its side file; without one, the target is the partial copy.
-  const bool parcial = off == 0 || destino->haParcial();
-  auto f = destino->abrir(parcial, off);
-  if (!f) return responderAbertura(c, r, p, f.falha());
+  // A resumed upload continues the agent's side file; without one, the target is the partial copy.
+  auto aberto = off == 0 ? destino->abrirNovo() : destino->retomar(off);
+  if (!aberto) return responderAbertura(c, r, p, aberto.falha());
 
   auto t = std::make_shared<xfer>();
-  t->f = std::move(*f);
+  t->f = std::move(aberto->arquivo);
   t->w.resize(kBufferEnvio);
   t->limit = limite;
   t->written = off;
   t->h = std::move(sha);
-  if (parcial) {
+  if (aberto->lateral) {
     t->concluir = [g = std::make_shared<GravacaoLateral>(std::move(*destino))] { return g->concluir(); };
   }
   c.xfers.guardar(r, std::move(t));

@@ -24,6 +24,12 @@ std::vector<std::string> comandoIcaclsSegredo(const std::string& arquivo);
 // installer log, update answers) they can read and never modify, replace or delete.
 std::vector<std::string> comandoIcaclsPastaDados(const std::string& pasta);
 
+// icacls <folder> /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F /grant:r *S-1-5-18:(OI)(CI)F
+// A folder of the agent's own inside a shared one (the transfer area's outgoing packages): nothing
+// inherited from the shared folder, and what is created in it is for Administrators and SYSTEM
+// only, as a private folder and its 0600 files are on Linux.
+std::vector<std::string> comandoIcaclsPastaPrivada(const std::string& pasta);
+
 // sc stop RadiruZizoAccess / sc start RadiruZizoAccess
 std::vector<std::string> comandoScParar();
 std::vector<std::string> comandoScIniciar();

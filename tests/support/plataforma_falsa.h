@@ -168,6 +168,9 @@ struct DiscoFalso : Disco {
   std::vector<std::string> unidades() override { return real ? real->unidades() : std::vector<std::string>{}; }
   std::string pastaRecebidos() override { return real ? real->pastaRecebidos() : std::string(); }
   std::string areaPassagem() override { return real ? real->areaPassagem() : std::string(); }
+  std::optional<std::string> entradaDeOutraConta(const std::string& caminho) override {
+    return real ? real->entradaDeOutraConta(caminho) : std::nullopt;
+  }
   std::vector<std::string> protegidosDoSistema() override {
     return real ? real->protegidosDoSistema() : std::vector<std::string>{};
   }

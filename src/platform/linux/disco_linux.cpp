@@ -46,6 +46,32 @@ std::optional<std::string> lerUserDirs(const std::string& arquivo, uid_t dono) {
   }
 }
 
+// As many links as the kernel follows in one path.
+constexpr int maxLinksSeguidos = 40;
+
+std::optional<std::string> entradaDeOutraContaEm(const std::string& caminho, uid_t proprio, int links) {
+  std::string atual = "/";
+  for (const auto& parte : std::filesystem::path(caminho).relative_path()) {
+    std::string proximo = juntarCaminho(atual, parte.string());
+    struct stat st {};
+    if (::lstat(proximo.c_str(), &st) != 0) return std::nullopt;
+    if (st.st_uid != 0 && st.st_uid != proprio) return proximo;
+    if (!S_ISLNK(st.st_mode)) {
+      atual = std::move(proximo);
+      continue;
+    }
+    // A link of the system's own is followed, and where it leads is walked from the root again.
+    if (links >= maxLinksSeguidos) return std::nullopt;
+    const Descritor fd(::open(proximo.c_str(), O_PATH | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    auto real = caminhoDoDescritor(fd.get(), proximo);
+    if (!real) return std::nullopt;
+    if (auto entrada = entradaDeOutraContaEm(*real, proprio, links + 1)) return entrada;
+    atual = std::move(*real);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 OrigemDisco OrigemDisco::doSistema() {
@@ -115,6 +141,11 @@ std::string DiscoLinux::areaPassagem() {
   const auto base = sistema_.ambiente("ProgramData");
   const std::filesystem::path raiz = base && !base->empty() ? std::filesystem::path(*base) : "/var/lib";
   return (raiz / "RadiruZizoAccess-Area").string();
+}
+
+std::optional<std::string> DiscoLinux::entradaDeOutraConta(const std::string& caminho) {
+  if (checarCaminho(caminho)) return std::nullopt;
+  return entradaDeOutraContaEm(caminho, ::geteuid(), 0);
 }
 
 std::vector<std::string> DiscoLinux::protegidosDoSistema() {

@@ -40,6 +40,7 @@ class DiscoLinux final : public Disco {
   std::vector<std::string> unidades() override;
   std::string pastaRecebidos() override;
   std::string areaPassagem() override;
+  std::optional<std::string> entradaDeOutraConta(const std::string& caminho) override;
   std::vector<std::string> protegidosDoSistema() override;
 
  private:

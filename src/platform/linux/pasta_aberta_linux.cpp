@@ -3,10 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "base/posse.h"
 #include "platform/linux/arquivo_aberto_linux.h"
@@ -114,7 +118,62 @@ Erro apagarEm(int pasta, const std::string& nome, TipoEntrada tipo, const std::s
   return {};
 }
 
+// A list or value whose size may change between asking for it and reading it; none on failure,
+// with errno set.
+template <class Ler>
+std::optional<std::vector<char>> lerVariavel(const Ler& ler) {
+  for (;;) {
+    const ssize_t n = ler(nullptr, 0);
+    if (n < 0) return std::nullopt;
+    std::vector<char> v(static_cast<std::size_t>(n));
+    const ssize_t lido = n == 0 ? 0 : ler(v.data(), v.size());
+    if (lido >= 0) {
+      v.resize(static_cast<std::size_t>(lido));
+      return v;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// The extended attributes of `de` (access lists, capabilities, labels) onto `para`.
+Erro copiarAtributos(int de, int para, const std::string& exibido) {
+  const auto nomes = lerVariavel([&](char* b, std::size_t n) { return ::flistxattr(de, b, n); });
+  if (!nomes) return errno == ENOTSUP ? Erro{} : falhaDisco("ler os atributos de", exibido, errno);
+  const char* fim = nomes->data() + nomes->size();
+  for (const char* nome = nomes->data(); nome < fim; nome += std::strlen(nome) + 1) {
+    const auto valor = lerVariavel([&](char* b, std::size_t n) { return ::fgetxattr(de, nome, b, n); });
+    if (!valor && errno == ENODATA) continue;  // removed meanwhile
+    if (!valor) return falhaDisco("ler os atributos de", exibido, errno);
+    if (::fsetxattr(para, nome, valor->data(), valor->size(), 0) != 0) {
+      return falhaDisco("copiar os atributos de", exibido, errno);
+    }
+  }
+  return {};
+}
+
+// What replaces the file `de` takes its owner, group, extended attributes and mode, in that order:
+// a change of owner clears set-id bits and capabilities, and the mode settles an access list's mask.
+Erro copiarDonoEPermissoes(int de, int para, const std::string& exibido) {
+  struct stat st {};
+  struct stat novo {};
+  if (::fstat(de, &st) != 0 || ::fstat(para, &novo) != 0) return falhaDisco("consultar", exibido, errno);
+  if ((st.st_uid != novo.st_uid || st.st_gid != novo.st_gid) && ::fchown(para, st.st_uid, st.st_gid) != 0) {
+    return falhaDisco("manter o dono de", exibido, errno);
+  }
+  if (auto erro = copiarAtributos(de, para, exibido)) return erro;
+  if (::fchmod(para, st.st_mode & 07777) != 0) return falhaDisco("manter as permissões de", exibido, errno);
+  return {};
+}
+
 }  // namespace
+
+unsigned modoCriado(unsigned pasta, bool ehPasta) {
+  const unsigned leitura = ehPasta ? 05 : 04;
+  unsigned modo = ehPasta ? 0700 : 0600;
+  if ((pasta & 0050) == 0050) modo |= leitura << 3;
+  if ((pasta & 0005) == 0005) modo |= leitura;
+  return modo;
+}
 
 PastaAbertaLinux::PastaAbertaLinux(Descritor fd, std::string exibido)
     : fd_(std::move(fd)), exibido_(std::move(exibido)) {}
@@ -130,16 +189,32 @@ Falha PastaAbertaLinux::falhaAbrirPasta(const std::string& nome, int erro) const
   return falhaDisco("abrir", exibir(nome), erro);
 }
 
-Erro PastaAbertaLinux::darAoDono(int fd, const std::string& nome) const {
-  if (::geteuid() != 0) return {};
+Erro PastaAbertaLinux::entregarCriado(int fd, const std::string& nome) const {
   struct stat pasta {};
   struct stat criado {};
   if (::fstat(fd_.get(), &pasta) != 0 || ::fstat(fd, &criado) != 0) return falhaDisco("consultar", exibir(nome), errno);
-  // Only what is ours: a folder someone slipped in under the name is not given away.
-  if (criado.st_uid != 0) return {};
-  if (criado.st_uid == pasta.st_uid && criado.st_gid == pasta.st_gid) return {};
-  if (::fchown(fd, pasta.st_uid, pasta.st_gid) != 0) return falhaDisco("passar ao dono da pasta", exibir(nome), errno);
+  // Only what is ours: something another account slipped in under the name is left as it is.
+  if (criado.st_uid != ::geteuid()) return {};
+  if (::geteuid() == 0 && (criado.st_uid != pasta.st_uid || criado.st_gid != pasta.st_gid) &&
+      ::fchown(fd, pasta.st_uid, pasta.st_gid) != 0) {
+    return falhaDisco("passar ao dono da pasta", exibir(nome), errno);
+  }
+  if (::fchmod(fd, modoCriado(pasta.st_mode, S_ISDIR(criado.st_mode))) != 0) {
+    return falhaDisco("ajustar as permissões de", exibir(nome), errno);
+  }
   return {};
+}
+
+Resultado<Descritor> PastaAbertaLinux::abrirProprio(const std::string& nome, int acesso) const {
+  // abrirRegular refuses a link, anything but a regular file, and (for writing) a second name.
+  auto fd = abrirRegular(fd_.get(), nome, acesso, false, exibir(nome));
+  if (!fd) return fd;
+  struct stat st {};
+  if (::fstat(fd->get(), &st) != 0) return falhaDisco("consultar", exibir(nome), errno);
+  if (st.st_uid != ::geteuid() || st.st_nlink != 1 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Falha{exibir(nome) + " não foi feito por este programa e não é usado"};
+  }
+  return fd;
 }
 
 Resultado<std::vector<InfoEntrada>> PastaAbertaLinux::listar(bool detalhes) {
@@ -174,9 +249,9 @@ Resultado<std::unique_ptr<ArquivoAberto>> PastaAbertaLinux::criarArquivo(std::st
   if (auto erro = checarNome(nome)) return *erro;
   const std::string n(nome);
   // O_EXCL both tells a new file from an existing one and never follows a link in the name.
-  Descritor fd(::openat(fd_.get(), n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  Descritor fd(::openat(fd_.get(), n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd) {
-    if (auto erro = darAoDono(fd.get(), n)) return *erro;
+    if (auto erro = entregarCriado(fd.get(), n)) return *erro;
   } else if (errno == EEXIST) {
     auto existente = abrirRegular(fd_.get(), n, O_RDWR, false, exibir(n));
     if (!existente) return existente.falha();
@@ -187,15 +262,48 @@ Resultado<std::unique_ptr<ArquivoAberto>> PastaAbertaLinux::criarArquivo(std::st
   return std::unique_ptr<ArquivoAberto>(std::make_unique<ArquivoAbertoLinux>(std::move(fd), exibir(n)));
 }
 
+Resultado<std::unique_ptr<ArquivoAberto>> PastaAbertaLinux::criarArquivoPrivado(std::string_view nome) {
+  if (auto erro = checarNome(nome)) return *erro;
+  const std::string n(nome);
+  Descritor fd(::openat(fd_.get(), n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return falhaDisco("criar", exibir(n), errno);
+  // The umask may only have narrowed it; the owner still needs to read and write it.
+  if (::fchmod(fd.get(), 0600) != 0) return falhaDisco("ajustar as permissões de", exibir(n), errno);
+  return std::unique_ptr<ArquivoAberto>(std::make_unique<ArquivoAbertoLinux>(std::move(fd), exibir(n)));
+}
+
+Resultado<std::unique_ptr<ArquivoAberto>> PastaAbertaLinux::abrirArquivoProprio(std::string_view nome) {
+  if (auto erro = checarNome(nome)) return *erro;
+  const std::string n(nome);
+  auto fd = abrirProprio(n, O_RDWR);
+  if (!fd) return fd.falha();
+  return std::unique_ptr<ArquivoAberto>(std::make_unique<ArquivoAbertoLinux>(std::move(*fd), exibir(n)));
+}
+
 Resultado<std::unique_ptr<PastaAberta>> PastaAbertaLinux::criarPasta(std::string_view nome) {
   if (auto erro = checarNome(nome)) return *erro;
   const std::string n(nome);
-  const bool criada = ::mkdirat(fd_.get(), n.c_str(), 0777) == 0;
+  const bool criada = ::mkdirat(fd_.get(), n.c_str(), 0700) == 0;
   if (!criada && errno != EEXIST) return falhaDisco("criar", exibir(n), errno);
   Descritor sub(::openat(fd_.get(), n.c_str(), flagsPasta));
   if (!sub) return falhaAbrirPasta(n, errno);
   if (criada) {
-    if (auto erro = darAoDono(sub.get(), n)) return *erro;
+    if (auto erro = entregarCriado(sub.get(), n)) return *erro;
+  }
+  return std::unique_ptr<PastaAberta>(std::make_unique<PastaAbertaLinux>(std::move(sub), exibir(n)));
+}
+
+Resultado<std::unique_ptr<PastaAberta>> PastaAbertaLinux::criarPastaPrivada(std::string_view nome) {
+  if (auto erro = checarNome(nome)) return *erro;
+  const std::string n(nome);
+  if (::mkdirat(fd_.get(), n.c_str(), 0700) != 0 && errno != EEXIST) return falhaDisco("criar", exibir(n), errno);
+  Descritor sub(::openat(fd_.get(), n.c_str(), flagsPasta));
+  if (!sub) return falhaAbrirPasta(n, errno);
+  struct stat st {};
+  if (::fstat(sub.get(), &st) != 0) return falhaDisco("consultar", exibir(n), errno);
+  if (st.st_uid != ::geteuid()) return Falha{exibir(n) + " pertence a outra conta e não é usada"};
+  if ((st.st_mode & 07777) != 0700 && ::fchmod(sub.get(), 0700) != 0) {
+    return falhaDisco("ajustar as permissões de", exibir(n), errno);
   }
   return std::unique_ptr<PastaAberta>(std::make_unique<PastaAbertaLinux>(std::move(sub), exibir(n)));
 }
@@ -215,11 +323,22 @@ Erro PastaAbertaLinux::apagarArvore(std::string_view nome) {
   return apagarEm(fd_.get(), n, tipoDeModo(st.st_mode), exibir(n), 0);
 }
 
-Erro PastaAbertaLinux::renomear(std::string_view de, std::string_view para) {
+Erro PastaAbertaLinux::substituir(std::string_view de, std::string_view para) {
   if (auto erro = checarNome(de)) return erro;
   if (auto erro = checarNome(para)) return erro;
   const std::string origem(de);
   const std::string destino(para);
+  auto novo = abrirProprio(origem, O_RDONLY);
+  if (!novo) return novo.falha();
+  struct stat st {};
+  const bool haAntigo = ::fstatat(fd_.get(), destino.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (haAntigo) {
+    auto antigo = abrirRegular(fd_.get(), destino, O_RDONLY, false, exibir(destino));
+    if (!antigo) return antigo.falha();
+    if (auto erro = copiarDonoEPermissoes(antigo->get(), novo->get(), exibir(destino))) return erro;
+  } else if (auto erro = entregarCriado(novo->get(), origem)) {
+    return erro;
+  }
   if (::renameat(fd_.get(), origem.c_str(), fd_.get(), destino.c_str()) != 0) {
     return falhaDisco("renomear", exibir(origem) + " para " + destino, errno);
   }

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Limite, TamanhoLogAgente,
 
 TEST_F(LogAgente, FormaDasLinhasComEsemPrefixo) {
   ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
-  EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0644u);
+  EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0600u);
 
   const auto antes = carimboLocal('/');
   logLinhaComPrefixo("mqtt ", "conexão recusada");
@@ -74,12 +74,12 @@ TEST_F(LogAgente, FormaDasLinhasComEsemPrefixo) {
   esperarLinha(teste::lerArquivo(pasta / "agent.log"), "mqtt ", antes, depois, "conexão recusada");
 }
 
-TEST_F(LogAgente, ArquivoExistenteComModoAmploFicaSemEscritaDeOutros) {
+TEST_F(LogAgente, ArquivoExistenteComModoAmploFicaSoParaODono) {
   for (const bool grande : {false, true}) {
     teste::escreverArquivo(pasta / "agent.log", std::string(grande ? limiteLogAgenteBytes + 1 : 10, 'x'));
     ASSERT_EQ(::chmod((pasta / "agent.log").c_str(), 0666), 0);
     ASSERT_EQ(abrirLogAgente(pasta.caminho()), Erro{});
-    EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0644u) << grande;
+    EXPECT_EQ(teste::modoArquivo(pasta / "agent.log"), 0600u) << grande;
   }
 }
 

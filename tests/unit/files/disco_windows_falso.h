@@ -29,6 +29,7 @@ struct DiscoWindowsFalso : Disco {
   std::vector<std::string> unidades() override { return {}; }
   std::string pastaRecebidos() override { return {}; }
   std::string areaPassagem() override { return {}; }
+  std::optional<std::string> entradaDeOutraConta(const std::string&) override { return std::nullopt; }
   std::vector<std::string> protegidosDoSistema() override { return sistema; }
 };
 

@@ -48,6 +48,7 @@ class DiscoEspiao final : public Disco {
   std::vector<std::string> unidades() override { return real_.unidades(); }
   std::string pastaRecebidos() override { return real_.pastaRecebidos(); }
   std::string areaPassagem() override { return real_.areaPassagem(); }
+  std::optional<std::string> entradaDeOutraConta(const std::string& c) override { return real_.entradaDeOutraConta(c); }
   std::vector<std::string> protegidosDoSistema() override { return real_.protegidosDoSistema(); }
 
  private:

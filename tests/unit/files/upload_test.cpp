@@ -254,9 +254,13 @@ TEST_F(EnvioTest, PqMedeOArquivoLateralOuOAlvo) {
   pq(c, 2, alvo.string());
   escreverArquivo(parcialDe(alvo), std::string(30, 'b'));
   pq(c, 3, alvo.string());
+  // A side file others could have written is not the agent's: the target is what would continue.
+  fs::permissions(parcialDe(alvo), fs::perms(0666));
+  pq(c, 4, alvo.string());
   EXPECT_EQ(respostas(), (std::vector<json>{{{"t", "pq"}, {"r", 1}, {"size", -1}},
                                             {{"t", "pq"}, {"r", 2}, {"size", 50}},
-                                            {{"t", "pq"}, {"r", 3}, {"size", 30}}}));
+                                            {{"t", "pq"}, {"r", 3}, {"size", 30}},
+                                            {{"t", "pq"}, {"r", 4}, {"size", 50}}}));
 }
 
 struct CasoInvalido {

@@ -14,6 +14,9 @@ TEST(ComandosWindows, Icacls) {
   EXPECT_EQ(comandoIcaclsPastaDados(R"(C:\ProgramData\RadiruZizoAccess)"),
             (V{"icacls", R"(C:\ProgramData\RadiruZizoAccess)", "/grant", "*S-1-5-32-545:(OI)(CI)RX", "/grant",
                "*S-1-5-32-545:(WD,AD)", "/grant", "*S-1-3-0:(OI)(CI)(IO)F"}));
+  EXPECT_EQ(comandoIcaclsPastaPrivada(R"(C:\Users\Public\RadiruZizoAccess-Area\saida)"),
+            (V{"icacls", R"(C:\Users\Public\RadiruZizoAccess-Area\saida)", "/inheritance:r", "/grant:r",
+               "*S-1-5-32-544:(OI)(CI)F", "/grant:r", "*S-1-5-18:(OI)(CI)F"}));
 }
 
 TEST(ComandosWindows, Sc) {

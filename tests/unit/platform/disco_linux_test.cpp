@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/linux/pasta_aberta_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
@@ -175,7 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 auto s = p.criarPasta("pasta");
                                 return s && (*s)->criarArquivo("novo").ok();
                               }},
-                      ViaLink{"criarPastaQuebrado", [](PastaAberta& p) { return p.criarPasta("quebrado").ok(); }}),
+                      ViaLink{"criarPastaQuebrado", [](PastaAberta& p) { return p.criarPasta("quebrado").ok(); }},
+                      ViaLink{"criarArquivoPrivado", [](PastaAberta& p) { return p.criarArquivoPrivado("quebrado").ok(); }},
+                      ViaLink{"abrirArquivoProprio", [](PastaAberta& p) { return p.abrirArquivoProprio("arquivo").ok(); }},
+                      ViaLink{"abrirArquivoProprioLinkFisico",
+                              [](PastaAberta& p) { return p.abrirArquivoProprio("fisico").ok(); }},
+                      ViaLink{"criarPastaPrivada", [](PastaAberta& p) { return p.criarPastaPrivada("pasta").ok(); }},
+                      ViaLink{"substituirComLink", [](PastaAberta& p) { return !p.substituir("arquivo", "novo"); }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(DiscoLinuxTeste, NomesQueNaoSaoUmElementoSaoRecusados) {
@@ -295,21 +303,178 @@ TEST_F(DiscoLinuxTeste, ApagarArvoreNaoSegueLinksParaFora) {
   EXPECT_TRUE(p->apagarArvore("ausente"));  // a failure
 }
 
-TEST_F(DiscoLinuxTeste, RenomearSubstituiEApagarArquivoTiraSoOLink) {
+// What is created is never writable by others, and readable by a class only where the folder lets
+// that class list and enter it.
+TEST(ModoCriado, SegueOQueAPastaAbrePorClasse) {
+  struct Caso {
+    unsigned pasta, arquivo, subpasta;
+  };
+  for (const Caso c : {Caso{0755, 0644, 0755}, Caso{0700, 0600, 0700}, Caso{0750, 0640, 0750}, Caso{0711, 0600, 0700},
+                       Caso{01777, 0644, 0755}, Caso{0777, 0644, 0755}, Caso{0705, 0604, 0705}, Caso{0740, 0600, 0700}}) {
+    EXPECT_EQ(modoCriado(c.pasta, false), c.arquivo) << std::oct << c.pasta;
+    EXPECT_EQ(modoCriado(c.pasta, true), c.subpasta) << std::oct << c.pasta;
+  }
+}
+
+// The umask a process happens to have decides nothing: a file made with umask 0 is still closed to
+// writers other than its owner.
+TEST_F(DiscoLinuxTeste, OQueCriaNuncaFicaGravavelPorOutros) {
   fs::create_directory(raiz / "p");
-  escreverArquivo(raiz / "p" / "parcial", "novo");
-  escreverArquivo(raiz / "p" / "final", "velho");
+  ASSERT_EQ(::chmod((raiz / "p").c_str(), 0750), 0);
+  auto p = abrir(raiz / "p");
+  ASSERT_TRUE(p);
+  const mode_t antes = ::umask(0);
+  auto novo = p->criarArquivo("novo");
+  auto sub = p->criarPasta("sub");
+  ::umask(antes);
+  ASSERT_TRUE(novo.ok()) << novo;
+  ASSERT_TRUE(sub.ok()) << sub;
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "novo"), 0640u);
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "sub"), 0750u);
+}
+
+TEST_F(DiscoLinuxTeste, ArquivoEPastaPrivadosSoDoProcesso) {
+  fs::create_directory(raiz / "p");
+  ASSERT_EQ(::chmod((raiz / "p").c_str(), 0777), 0);
+  ASSERT_EQ(::chown((raiz / "p").c_str(), uidUsuario, uidUsuario), 0);
+  escreverArquivo(raiz / "p" / "existente", "x");
+  fs::create_directory(raiz / "p" / "larga");
+  ASSERT_EQ(::chmod((raiz / "p" / "larga").c_str(), 0755), 0);
+  fs::create_directory(raiz / "p" / "alheia");
+  ASSERT_EQ(::chown((raiz / "p" / "alheia").c_str(), uidUsuario, uidUsuario), 0);
+  auto p = abrir(raiz / "p");
+  ASSERT_TRUE(p);
+
+  auto privado = p->criarArquivoPrivado("privado");
+  ASSERT_TRUE(privado.ok()) << privado;
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "privado"), 0600u);
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "privado").st_uid, ::geteuid());  // not handed to the folder's owner
+  EXPECT_FALSE(p->criarArquivoPrivado("existente").ok());
+  EXPECT_EQ(lerArquivo(raiz / "p" / "existente"), "x");
+
+  auto nova = p->criarPastaPrivada("nova");
+  ASSERT_TRUE(nova.ok()) << nova;
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "nova"), 0700u);
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "nova").st_uid, ::geteuid());
+  // An older, wider folder of ours is narrowed; another account's is not used.
+  ASSERT_TRUE(p->criarPastaPrivada("larga").ok());
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "larga"), 0700u);
+  auto alheia = p->criarPastaPrivada("alheia");
+  ASSERT_FALSE(alheia.ok());
+  EXPECT_NE(alheia.falha().texto.find("pertence a outra conta"), std::string::npos) << alheia;
+}
+
+// Only a file this process's account made, that nobody else can change, is taken as its own.
+TEST_F(DiscoLinuxTeste, ArquivoProprioSoOQueOProcessoFez) {
+  ASSERT_EQ(::geteuid(), 0u) << "files of another account need root";
+  fs::create_directory(raiz / "p");
+  const auto criar = [&](const char* nome, unsigned modo, uid_t dono) {
+    escreverArquivo(raiz / "p" / nome, "conteudo");
+    EXPECT_EQ(::chmod((raiz / "p" / nome).c_str(), modo), 0);
+    EXPECT_EQ(::chown((raiz / "p" / nome).c_str(), dono, dono), 0);
+  };
+  criar("meu", 0600, 0);
+  criar("meuLegivel", 0644, 0);
+  criar("alheio", 0600, uidUsuario);
+  criar("gravavelPeloGrupo", 0620, 0);
+  criar("gravavelPorTodos", 0606, 0);
+  criar("doisNomes", 0600, 0);
+  fs::create_hard_link(raiz / "p" / "doisNomes", raiz / "outroNome");
+  ASSERT_EQ(::mkfifo((raiz / "p" / "fifo").c_str(), 0600), 0);
+  auto p = abrir(raiz / "p");
+  ASSERT_TRUE(p);
+
+  for (const char* nome : {"meu", "meuLegivel"}) {
+    auto a = p->abrirArquivoProprio(nome);
+    ASSERT_TRUE(a.ok()) << nome << ": " << a;
+    EXPECT_EQ(lerTudo(**a), "conteudo");
+  }
+  for (const char* nome : {"alheio", "gravavelPeloGrupo", "gravavelPorTodos", "doisNomes", "fifo", "ausente"}) {
+    EXPECT_FALSE(p->abrirArquivoProprio(nome).ok()) << nome;
+  }
+}
+
+// What replaces a file takes its owner, group, mode and extended attributes; what lands where
+// nothing was is handed over as a created file; only a file of the process's own is moved.
+TEST_F(DiscoLinuxTeste, SubstituirMantemDonoPermissoesEAtributosDoSubstituido) {
+  ASSERT_EQ(::geteuid(), 0u) << "files of another account need root";
+  fs::create_directory(raiz / "p");
+  ASSERT_EQ(::chown((raiz / "p").c_str(), uidUsuario, uidUsuario), 0);
+  ASSERT_EQ(::chmod((raiz / "p").c_str(), 0755), 0);
+  escreverArquivo(raiz / "p" / "segredo", "velho");
+  ASSERT_EQ(::chmod((raiz / "p" / "segredo").c_str(), 0600), 0);
+  ASSERT_EQ(::setxattr((raiz / "p" / "segredo").c_str(), "user.quorva", "marca", 5, 0), 0);
+  escreverArquivo(raiz / "p" / "dele", "velho");
+  ASSERT_EQ(::chown((raiz / "p" / "dele").c_str(), uidUsuario, 0), 0);
+  ASSERT_EQ(::chmod((raiz / "p" / "dele").c_str(), 04750), 0);
+  escreverArquivo(raiz / "p" / "plantado", "do usuário");
+  ASSERT_EQ(::chown((raiz / "p" / "plantado").c_str(), uidUsuario, uidUsuario), 0);
+  auto p = abrir(raiz / "p");
+  ASSERT_TRUE(p);
+  const auto novo = [&](const char* nome) {
+    auto f = p->criarArquivoPrivado(nome);
+    ASSERT_TRUE(f.ok()) << f;
+    ASSERT_EQ((*f)->escrever(bytes("novo")), Erro{});
+    ASSERT_EQ((*f)->fechar(), Erro{});
+  };
+
+  novo("lado1");
+  ASSERT_EQ(p->substituir("lado1", "segredo"), Erro{});
+  EXPECT_EQ(lerArquivo(raiz / "p" / "segredo"), "novo");
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "segredo"), 0600u);
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "segredo").st_uid, 0u);
+  char marca[8] = {};
+  EXPECT_EQ(::getxattr((raiz / "p" / "segredo").c_str(), "user.quorva", marca, sizeof marca), 5);
+  EXPECT_STREQ(marca, "marca");
+  EXPECT_FALSE(fs::exists(raiz / "p" / "lado1"));
+
+  novo("lado2");
+  ASSERT_EQ(p->substituir("lado2", "dele"), Erro{});
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "dele").st_uid, uidUsuario);
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "dele").st_gid, 0u);
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "dele").st_mode & 07777, 04750u);
+
+  novo("lado3");
+  ASSERT_EQ(p->substituir("lado3", "novo"), Erro{});
+  EXPECT_EQ(estadoArquivo(raiz / "p" / "novo").st_uid, uidUsuario);
+  EXPECT_EQ(teste::modoArquivo(raiz / "p" / "novo"), 0644u);
+
+  // Someone else's file under the side name is never moved into place.
+  EXPECT_TRUE(p->substituir("plantado", "segredo"));
+  EXPECT_EQ(lerArquivo(raiz / "p" / "segredo"), "novo");
+  EXPECT_EQ(lerArquivo(raiz / "p" / "plantado"), "do usuário");
+  EXPECT_TRUE(p->substituir("ausente", "segredo"));  // nothing to move
+}
+
+TEST_F(DiscoLinuxTeste, ApagarArquivoTiraSoOLink) {
+  fs::create_directory(raiz / "p");
   escreverArquivo(raiz / "alvo", "fica");
   fs::create_symlink(raiz / "alvo", raiz / "p" / "link");
   auto p = abrir(raiz / "p");
   ASSERT_TRUE(p);
-
-  EXPECT_EQ(p->renomear("parcial", "final"), Erro{});
-  EXPECT_EQ(lerArquivo(raiz / "p" / "final"), "novo");
-  EXPECT_FALSE(fs::exists(raiz / "p" / "parcial"));
   EXPECT_EQ(p->apagarArquivo("link"), Erro{});
   EXPECT_EQ(lerArquivo(raiz / "alvo"), "fica");
-  EXPECT_TRUE(p->renomear("parcial", "final"));  // a failure: nothing to rename
+  EXPECT_FALSE(fs::exists(fs::symlink_status(raiz / "p" / "link")));
+}
+
+// The first thing on the way that another account owns: followed through the system's own links,
+// not through another account's.
+TEST_F(DiscoLinuxTeste, EntradaDeOutraContaNoCaminho) {
+  ASSERT_EQ(::geteuid(), 0u) << "files of another account need root";
+  const fs::path r = real("");
+  fs::create_directories(r / "casa" / "docs");
+  ASSERT_EQ(::chown((r / "casa").c_str(), uidUsuario, uidUsuario), 0);
+  fs::create_directories(r / "sistema");
+  fs::create_directory_symlink(r / "casa", r / "sistema" / "atalho");  // the system's own link
+  fs::create_symlink(r / "sistema", r / "plantado");
+  ASSERT_EQ(::lchown((r / "plantado").c_str(), uidUsuario, uidUsuario), 0);
+
+  const auto entrada = [&](const fs::path& p) { return disco().entradaDeOutraConta(p.string()).value_or("nenhuma"); };
+  EXPECT_EQ(entrada(r / "casa" / "docs" / "novo.txt"), (r / "casa").string());
+  EXPECT_EQ(entrada(r / "sistema" / "atalho" / "docs"), (r / "casa").string());
+  EXPECT_EQ(entrada(r / "plantado" / "x"), (r / "plantado").string());
+  EXPECT_EQ(entrada(r / "sistema" / "x"), "nenhuma");
+  EXPECT_EQ(entrada(r / "ausente" / "casa"), "nenhuma");
 }
 
 // What an opened handle reports follows the file or folder itself: a rename is seen, and a folder

@@ -721,6 +721,126 @@ TEST_F(ServicoSessoesTeste, EnvioPeloCanalDeControleEPelaRotaDaTela) {
   EXPECT_EQ(teste::lerArquivo(disco.pastaRecebidos() + "/x.txt"), "abc");
 }
 
+// What the agent writes as root stays as private as what it came from: a package of a private
+// folder, a private file replaced, and a side file someone else planted for an upload.
+TEST_F(ServicoSessoesTeste, OQueOAgenteGravaFicaTaoPrivadoQuantoAOrigem) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::geteuid(), 0u) << "files of another account need root";
+  constexpr uid_t nobody = 65534;
+  const fs::path raiz = fs::canonical(pasta.caminho());
+  fs::permissions(raiz, fs::perms(0755));  // as open as the system folders the area usually sits in
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  fs::create_directories(raiz / "segredo");
+  teste::escreverArquivo(raiz / "segredo" / "chave", "privada");
+  fs::permissions(raiz / "segredo", fs::perms(0700));
+  fs::permissions(raiz / "segredo" / "chave", fs::perms(0600));
+  teste::escreverArquivo(raiz / "wg0.conf", "antigo");
+  fs::permissions(raiz / "wg0.conf", fs::perms(0600));
+  teste::escreverArquivo(raiz / "dele.pem", "antigo");
+  ASSERT_EQ(::chown((raiz / "dele.pem").c_str(), nobody, nobody), 0);
+  fs::permissions(raiz / "dele.pem", fs::perms(0640));
+  fs::create_directories(raiz / "tmp");
+  fs::permissions(raiz / "tmp", fs::perms(01777));
+  const fs::path plantado = raiz / "tmp" / ".setup.sh.quorva-parcial";
+  teste::escreverArquivo(plantado, "echo do usuário\n");
+  ASSERT_EQ(::chown(plantado.c_str(), nobody, nobody), 0);
+  fs::permissions(plantado, fs::perms(0666));
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+
+  // The package of a private folder, and its folder, are the agent's alone.
+  console.enviarTexto("c", json{{"t", "zipdir"}, {"r", 1}, {"p", (raiz / "segredo").string()}}.dump());
+  const json zd = proxima(console, vistas);
+  ASSERT_EQ(zd["t"], "zd") << zd;
+  const fs::path pacote = zd["path"].get<std::string>();
+  EXPECT_EQ(teste::modoArquivo(pacote), 0600u);
+  EXPECT_EQ(teste::modoArquivo(pacote.parent_path()), 0700u);
+  EXPECT_EQ(teste::estadoArquivo(pacote).st_uid, 0u);
+
+  // A file replaced keeps its owner and permissions: a private one stays private.
+  const auto enviar = [&](std::uint32_t r, const fs::path& alvo, std::string_view dados) {
+    console.enviarTexto("c", json{{"t", "put"}, {"r", r}, {"p", alvo.string()}, {"size", dados.size()}, {"off", 0}}.dump());
+    EXPECT_EQ(proxima(console, vistas)["t"], "pa");
+    std::vector<std::uint8_t> msg{2, 0, 0, 0, static_cast<std::uint8_t>(r)};
+    msg.insert(msg.end(), dados.begin(), dados.end());
+    console.enviarBinario("c", msg);
+    console.enviarTexto("c", json{{"t", "pe"}, {"r", r}}.dump());
+    const json pr = proxima(console, vistas);
+    EXPECT_EQ(pr["t"], "pr") << pr;
+  };
+  enviar(2, raiz / "wg0.conf", "[Interface]\nPrivateKey = nova\n");
+  EXPECT_EQ(teste::lerArquivo(raiz / "wg0.conf"), "[Interface]\nPrivateKey = nova\n");
+  EXPECT_EQ(teste::modoArquivo(raiz / "wg0.conf"), 0600u);
+  EXPECT_EQ(teste::estadoArquivo(raiz / "wg0.conf").st_uid, 0u);
+  enviar(5, raiz / "dele.pem", "nova");
+  EXPECT_EQ(teste::modoArquivo(raiz / "dele.pem"), 0640u);
+  EXPECT_EQ(teste::estadoArquivo(raiz / "dele.pem").st_uid, nobody);
+  EXPECT_EQ(teste::estadoArquivo(raiz / "dele.pem").st_gid, nobody);
+
+  // A side file someone else made is neither reported nor continued nor moved into place.
+  console.enviarTexto("c", json{{"t", "pq"}, {"r", 3}, {"p", (raiz / "tmp" / "setup.sh").string()}}.dump());
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pq","r":3,"size":-1})"));
+  enviar(4, raiz / "tmp" / "setup.sh", "echo do técnico\n");
+  EXPECT_EQ(teste::lerArquivo(raiz / "tmp" / "setup.sh"), "echo do técnico\n");
+  EXPECT_EQ(teste::estadoArquivo(raiz / "tmp" / "setup.sh").st_uid, 0u);
+  EXPECT_EQ(teste::modoArquivo(raiz / "tmp" / "setup.sh"), 0644u);
+  EXPECT_FALSE(fs::exists(plantado));
+}
+
+// Writes into a person's folders never follow that person's links out of them: not the control
+// channel's uploads, not the screen channel's received files.
+TEST_F(ServicoSessoesTeste, GravacaoNaoSegueLinksParaForaDaPastaDeOutraConta) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::geteuid(), 0u) << "files of another account need root";
+  constexpr uid_t nobody = 65534;
+  const fs::path raiz = fs::canonical(pasta.caminho());
+  const fs::path casa = raiz / "casa";
+  fs::create_directories(casa);
+  fs::create_directories(raiz / "etc");
+  teste::escreverArquivo(raiz / "etc" / "raiz.conf", "original");
+  fs::create_symlink(raiz / "etc" / "raiz.conf", casa / "notes.txt");
+  fs::create_directory_symlink(raiz / "etc", casa / "Desktop");
+  for (const fs::path& p : {casa, casa / "notes.txt", casa / "Desktop"}) {
+    ASSERT_EQ(::lchown(p.c_str(), nobody, nobody), 0) << p;
+  }
+  DiscoLinux disco{falsa.sistema, OrigemDisco{{}, nobody, casa.string()}};
+  falsa.disco.real = &disco;
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+
+  std::uint32_t r = 0;
+  for (const fs::path& alvo : {casa / "notes.txt", casa / "Desktop" / "Quorva-Recebidos" / "fix.sh"}) {
+    console.enviarTexto("c", json{{"t", "put"}, {"r", ++r}, {"p", alvo.string()}, {"size", 3}, {"off", 0}}.dump());
+    EXPECT_EQ(proxima(console, vistas),
+              (json{{"t", "er"}, {"r", r}, {"e", "caminho bloqueado pela política deste computador"}}))
+        << alvo;
+  }
+  teste::CapturaLog log;
+  console.enviarTexto("tela", R"({"t":"fb","name":"fix.sh"})");
+  console.enviarBinario("tela", {'r', 'm'});
+  console.enviarTexto("tela", R"({"t":"fe"})");
+  ASSERT_TRUE(log.esperarTexto(
+      "arquivo: caminho bloqueado pela política deste computador (leva para fora da pasta de outra conta)", 10s));
+  EXPECT_EQ(teste::lerArquivo(raiz / "etc" / "raiz.conf"), "original");
+  EXPECT_FALSE(fs::exists(raiz / "etc" / "Quorva-Recebidos"));
+
+  // Inside the person's own folder a write goes on, and what it creates is the person's.
+  const fs::path ok = casa / "docs" / "ok.txt";
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 9}, {"p", ok.string()}, {"size", 2}, {"off", 0}}.dump());
+  ASSERT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":9})"));
+  console.enviarBinario("c", {2, 0, 0, 0, 9, 'o', 'k'});
+  console.enviarTexto("c", R"({"t":"pe","r":9})");
+  EXPECT_EQ(proxima(console, vistas)["t"], "pr");
+  EXPECT_EQ(teste::lerArquivo(ok), "ok");
+  EXPECT_EQ(teste::estadoArquivo(ok).st_uid, nobody);
+  EXPECT_EQ(teste::estadoArquivo(casa / "docs").st_uid, nobody);
+}
+
 TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {
   falsa.ferramentas.tabelas.emplace(
       TabelaSistema::processos,
