@@ -77,15 +77,11 @@ std::unique_ptr<ArquivoAberto> abrirDownload(const ContextoArquivos& c, std::uin
 
 // The transfer's file, read unless close took it away meanwhile (which ends the download).
 Resultado<std::size_t> lerDe(xfer& t, std::span<std::uint8_t> destino) {
-  std::lock_guard lk(t.mu);
-  if (!t.f) return Falha{"transferência encerrada"};
-  return t.f->ler(destino);
+  return t.comArquivo([&](ArquivoAberto& f) { return f.ler(destino); });
 }
 
 Resultado<std::int64_t> tamanhoDe(xfer& t) {
-  std::lock_guard lk(t.mu);
-  if (!t.f) return Falha{"transferência encerrada"};
-  return t.f->tamanho();
+  return t.comArquivo([](ArquivoAberto& f) { return f.tamanho(); });
 }
 
 // Feeds the first `off` bytes to the digest, which also moves the read position there; a shorter

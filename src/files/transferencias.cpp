@@ -7,10 +7,6 @@
 
 namespace quorva {
 
-namespace {
-constexpr const char* kArquivoFechado = "arquivo fechado";
-}  // namespace
-
 xfer::~xfer() { close(); }
 
 Resultado<std::size_t> xfer::escrever(std::span<const std::uint8_t> dados) {
@@ -22,38 +18,38 @@ Resultado<std::size_t> xfer::escrever(std::span<const std::uint8_t> dados) {
 }
 
 Erro xfer::guardar(std::span<const std::uint8_t> dados) {
-  if (w.empty()) return f->escrever(dados);
+  if (capacidadeW == 0) return f->escrever(dados);
   // Small messages gather in the buffer; one that does not fit goes out after it, whole when it is
   // at least as large as the buffer.
-  if (wUsado + dados.size() > w.size()) {
-    if (wUsado > 0) {
-      if (Erro e = f->escrever(std::span(w.data(), wUsado))) return e;
-      wUsado = 0;
-    }
-    if (dados.size() >= w.size()) return f->escrever(dados);
+  if (w.size() + dados.size() > capacidadeW) {
+    if (Erro e = esvaziar()) return e;
+    if (dados.size() >= capacidadeW) return f->escrever(dados);
   }
-  std::copy(dados.begin(), dados.end(), w.begin() + static_cast<std::ptrdiff_t>(wUsado));
-  wUsado += dados.size();
+  if (w.capacity() < capacidadeW) w.reserve(capacidadeW);
+  w.insert(w.end(), dados.begin(), dados.end());
   return {};
 }
 
 Erro xfer::esvaziar() {
-  if (wUsado == 0) return {};
-  Erro e = f->escrever(std::span(w.data(), wUsado));
-  wUsado = 0;
+  if (w.empty()) return {};
+  Erro e = f->escrever(w);
+  w.clear();
   return e;
 }
 
-Resultado<std::unique_ptr<ArquivoAberto>> xfer::entregar() {
-  cancel = true;
+void xfer::devolverBuffer() { std::vector<std::uint8_t>().swap(w); }
+
+Erro xfer::terminarDados() {
+  concluindo = true;
   std::lock_guard lk(mu);
   if (!f) return Falha{kArquivoFechado};
-  if (Erro e = esvaziar()) {
+  Erro e = esvaziar();
+  devolverBuffer();
+  if (e) {
     std::ignore = f->fechar();
     f.reset();
-    return *e;
   }
-  return std::move(f);
+  return e;
 }
 
 void xfer::close() {
@@ -61,6 +57,7 @@ void xfer::close() {
   std::lock_guard lk(mu);
   if (!f) return;
   std::ignore = esvaziar();
+  devolverBuffer();
   std::ignore = f->fechar();
   f.reset();
 }
@@ -93,6 +90,12 @@ std::shared_ptr<xfer> Transferencias::tirar(std::uint32_t r) {
   auto t = std::move(it->second);
   tabela_.erase(it);
   return t;
+}
+
+std::size_t Transferencias::contar(const std::function<bool(std::uint32_t, const xfer&)>& conta) const {
+  std::lock_guard lk(mu_);
+  return static_cast<std::size_t>(
+      std::count_if(tabela_.begin(), tabela_.end(), [&](const auto& par) { return conta(par.first, *par.second); }));
 }
 
 void Transferencias::fecharTodas() {

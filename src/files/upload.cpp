@@ -1,6 +1,7 @@
 #include "files/upload.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ constexpr std::string_view kNaoGravou = "não foi possível gravar o arquivo nes
 constexpr std::string_view kTransferenciaDesconhecida =
     "o computador não tem mais esta transferência aberta; envie o arquivo de novo";
 constexpr std::string_view kPedidoInvalido = "pedido de envio inválido: tamanho ou posição negativos";
+constexpr std::string_view kPosicaoAlemDoTamanho = "pedido de envio inválido: posição além do tamanho do arquivo";
+constexpr std::string_view kEnviosDemais =
+    "há envios demais em andamento nesta conexão; espere um terminar ou cancele um antes de enviar outro arquivo";
+constexpr std::string_view kArquivoConcluindo =
+    "o envio anterior deste arquivo ainda está sendo conferido; tente de novo quando ele terminar";
+constexpr std::string_view kNumeroConcluindo =
+    "o envio anterior com este número ainda está sendo conferido; use outro número";
 constexpr const char* kSemSha256 = "falha ao calcular o SHA-256";
 constexpr std::uint8_t kEtiquetaEnvio = 2;
 constexpr std::size_t kCabecalhoEnvio = 5;
@@ -39,8 +47,23 @@ void responderAbertura(const ContextoArquivos& c, std::uint32_t r, const std::st
   responderErro(c.canal, r, f.texto);
 }
 
-// Downloads share the table; only an upload has a write buffer.
-bool ehEnvio(const xfer& t) { return !t.w.empty(); }
+// Why an upload under r to `final` cannot start now, or nothing. The table changes meanwhile only by
+// uploads ending, which would not make the answer wrong: pe and put arrive on this same thread.
+std::optional<std::string_view> impedimento(const Transferencias& xfers, std::uint32_t r, const std::string& final) {
+  if (xfers.contar([&](std::uint32_t n, const xfer& t) { return n == r && t.concluindo; }) > 0) {
+    return kNumeroConcluindo;
+  }
+  // Its side file is being read back and then moved over the target: a new upload there would
+  // write into it meanwhile.
+  if (xfers.contar([&](std::uint32_t, const xfer& t) { return t.concluindo && t.alvo == final; }) > 0) {
+    return kArquivoConcluindo;
+  }
+  // One under r is replaced, so it leaves a place.
+  if (xfers.contar([&](std::uint32_t n, const xfer& t) { return n != r && t.ehEnvio(); }) >= kEnviosAbertos) {
+    return kEnviosDemais;
+  }
+  return std::nullopt;
+}
 
 // The size a resumed upload to `final` starts from; -1 when there is nothing to continue.
 std::int64_t tamanhoParaRetomar(const PoliticaCaminhos& politica, const std::string& final) {
@@ -55,14 +78,16 @@ struct Resumo {
   std::int64_t tamanho = 0;
 };
 
-// The SHA-256 of the whole file from its first byte, read through `buffer`.
-Resultado<Resumo> resumirArquivo(ArquivoAberto& f, std::span<std::uint8_t> buffer) {
+// The SHA-256 of the upload's whole file from its first byte, read piece by piece so that close
+// may come between two (the read then fails and the upload ends).
+Resultado<Resumo> resumirArquivo(xfer& t) {
   EstadoSha256 h = novoSha256();
   if (!h) return Falha{kSemSha256};
-  if (Erro e = f.posicionar(0)) return *e;
+  if (Erro e = t.comArquivo([](ArquivoAberto& f) { return f.posicionar(0); })) return *e;
+  std::vector<std::uint8_t> buffer(kBufferEnvio);
   Resumo resumo;
   for (;;) {
-    auto n = f.ler(buffer);
+    auto n = t.comArquivo([&](ArquivoAberto& f) { return f.ler(buffer); });
     if (!n) return n.falha();
     if (*n == 0) break;
     EVP_DigestUpdate(h.get(), buffer.data(), *n);
@@ -72,6 +97,36 @@ Resultado<Resumo> resumirArquivo(ArquivoAberto& f, std::span<std::uint8_t> buffe
   if (!sha) return sha.falha();
   resumo.sha = std::move(*sha);
   return resumo;
+}
+
+// The digest and size of the whole stored file. A new upload's digest was computed as the data
+// arrived; a resumed one's covers the bytes written before it too, so its file is read back.
+Resultado<Resumo> resumir(xfer& t) {
+  if (!t.h) return resumirArquivo(t);
+  auto sha = hexSha256(t.h.get());
+  if (!sha) return sha.falha();
+  return Resumo{std::move(*sha), t.written};
+}
+
+// What the last step of pe gives.
+struct Fim {
+  enum class Tipo { pronto, fechado, falhou } tipo = Tipo::pronto;
+  std::string erro;  // the text of er, for falhou
+};
+
+// The last step of pe, under the upload's lock so that close from another task comes before it
+// (nothing is done) or after the file is in place: closes the file and moves it over the target.
+Fim finalizar(xfer& t) {
+  std::lock_guard lk(t.mu);
+  if (!t.f) return {Fim::Tipo::fechado, {}};
+  Erro fechou = t.f->fechar();
+  t.f.reset();
+  // A failed close may mean lost data: the target is left as it was.
+  if (fechou) return {Fim::Tipo::falhou, std::string(kNaoGravou) + fechou->texto};
+  if (t.concluir) {
+    if (Erro e = t.concluir()) return {Fim::Tipo::falhou, e->texto};
+  }
+  return {};
 }
 
 }  // namespace
@@ -86,11 +141,15 @@ void putStart(const ContextoArquivos& c, std::uint32_t r, const std::string& p, 
   auto final = c.politica.checar(p, true);
   if (!final) return bloqueado(c, "put", final.falha(), r, p);
   if (size < 0 || off < 0) return responderErro(c.canal, r, kPedidoInvalido);
+  // Resuming continues a file of the declared size; a start beyond it would only make the file
+  // larger than declared (and so off <= size <= the cap, and the data's check covers off + data).
+  if (off > size) return responderErro(c.canal, r, kPosicaoAlemDoTamanho);
   const std::int64_t limite = c.politica.limitePutBytes();
   if (limite > 0 && size > limite) {
     logar(formatar("política: put de %d bytes acima do limite de %d", size, limite));
     return responderErro(c.canal, r, kAcimaDoLimite);
   }
+  if (auto motivo = impedimento(c.xfers, r, *final)) return responderErro(c.canal, r, *motivo);
   // An upload still open under this number must not write into the file after the new one opens it.
   if (auto anterior = c.xfers.tirar(r)) anterior->close();
 
@@ -106,7 +165,8 @@ void putStart(const ContextoArquivos& c, std::uint32_t r, const std::string& p, 
 
   auto t = std::make_shared<xfer>();
   t->f = std::move(aberto->arquivo);
-  t->w.resize(kBufferEnvio);
+  t->capacidadeW = kBufferEnvio;
+  t->alvo = *final;
   t->limit = limite;
   t->written = off;
   t->h = std::move(sha);
@@ -122,7 +182,7 @@ void dadosEnvio(const ContextoArquivos& c, std::span<const std::uint8_t> mensage
   const std::uint32_t r = (std::uint32_t{mensagem[1]} << 24) | (std::uint32_t{mensagem[2]} << 16) |
                           (std::uint32_t{mensagem[3]} << 8) | std::uint32_t{mensagem[4]};
   auto t = c.xfers.achar(r);
-  if (!t || !ehEnvio(*t) || t->cancel) return;
+  if (!t || !t->ehEnvio() || t->cancel || t->concluindo) return;
   const auto dados = mensagem.subspan(kCabecalhoEnvio);
   const auto n = static_cast<std::int64_t>(dados.size());
   if (t->limit > 0 && (t->written > t->limit || n > t->limit - t->written)) {
@@ -141,34 +201,35 @@ void dadosEnvio(const ContextoArquivos& c, std::span<const std::uint8_t> mensage
   t->written += static_cast<std::int64_t>(*escritos);
 }
 
-void putEnd(const ContextoArquivos& c, std::uint32_t r) {
+std::shared_ptr<xfer> putEnd(const ContextoArquivos& c, std::uint32_t r) {
   auto t = c.xfers.achar(r);
-  if (!t || !ehEnvio(*t)) {
+  if (!t || !t->ehEnvio() || t->concluindo) {
     logar(formatar("envio: fim recebido de uma transferência desconhecida (id %d)", r));
-    return responderErro(c.canal, r, kTransferenciaDesconhecida);
+    responderErro(c.canal, r, kTransferenciaDesconhecida);
+    return nullptr;
   }
-  c.xfers.remover(r, t);
-  auto f = t->entregar();
-  if (!f) return responderNaoGravou(c, r, f.falha());
+  if (Erro e = t->terminarDados()) {
+    c.xfers.remover(r, t);
+    responderNaoGravou(c, r, *e);
+    return nullptr;
+  }
+  return t;
+}
 
-  // A resumed upload's digest covers the bytes written before it too, read back through the same
-  // handle; the buffer is free again once the data is out.
-  Resumo resumo{.sha = {}, .tamanho = t->written};
-  if (t->h) {
-    auto sha = hexSha256(t->h.get());
-    if (!sha) return responderErro(c.canal, r, sha.falha().texto);
-    resumo.sha = std::move(*sha);
-  } else {
-    auto lido = resumirArquivo(**f, t->w);
-    if (!lido) return responderErro(c.canal, r, lido.falha().texto);
-    resumo = std::move(*lido);
+void concluirEnvio(const ContextoArquivos& c, std::uint32_t r, const std::shared_ptr<xfer>& t) {
+  auto resumo = resumir(*t);
+  if (!resumo) {
+    if (t->cancel) return;  // closed meanwhile, which is why the file could not be read
+    t->close();
+    c.xfers.remover(r, t);
+    return responderErro(c.canal, r, resumo.falha().texto);
   }
-  // A failed close may mean lost data: the target is left as it was.
-  if (Erro e = (*f)->fechar()) return responderNaoGravou(c, r, *e);
-  if (t->concluir) {
-    if (Erro e = t->concluir()) return responderErro(c.canal, r, e->texto);
-  }
-  responder(c.canal, {{"t", "pr"}, {"r", r}, {"sha", resumo.sha}, {"size", resumo.tamanho}});
+  const Fim fim = finalizar(*t);
+  if (fim.tipo == Fim::Tipo::fechado) return;
+  // Out of the table before the reply, so the panel's next put finds the place free.
+  c.xfers.remover(r, t);
+  if (fim.tipo == Fim::Tipo::falhou) return responderErro(c.canal, r, fim.erro);
+  responder(c.canal, {{"t", "pr"}, {"r", r}, {"sha", resumo->sha}, {"size", resumo->tamanho}});
 }
 
 }  // namespace quorva

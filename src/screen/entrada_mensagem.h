@@ -27,10 +27,10 @@ class RotaEnvioTela {
   virtual void fim() = 0;  // {"t":"fe"}
 };
 
-// One screen-channel message: texto tells text from binary. Malformed messages are ignored
-// silently. Key and button changes wait at most kEsperaTeclaOuBotao for room and are logged when
-// lost; every other event is queued only if there is room at once. Without a route, the upload
-// route's messages are dropped.
+// One screen-channel message: texto tells text from binary. Malformed messages, and texts with more
+// structure than an event has, are ignored silently. Key and button changes wait at most
+// kEsperaTeclaOuBotao for room and are logged when lost; every other event is queued only if there
+// is room at once. Without a route, the upload route's messages are dropped.
 void onMessage(FilaEntrada& fila, bool texto, std::string_view bytes, RotaEnvioTela* rota = nullptr);
 
 }  // namespace quorva

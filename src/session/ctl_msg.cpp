@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/campos_json.h"
+#include "base/estrutura_json.h"
+#include "session/limites_sessoes.h"
 
 namespace quorva {
 namespace {
@@ -52,6 +54,7 @@ bool ler(const json& o, const char* chave, std::vector<std::array<double, 2>>& c
 }  // namespace
 
 std::optional<ctlMsg> lerCtlMsg(std::string_view texto) {
+  if (!dentroDosLimites(texto, kLimitesTextoCtl)) return std::nullopt;
   const json o = json::parse(texto, nullptr, false);
   if (o.is_discarded() || !o.is_object()) return std::nullopt;
   ctlMsg m;

@@ -17,29 +17,13 @@ bool espacoJson(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 
 void RemontagemCtl::Estrutura::avancar(std::string_view bytes) {
   for (const char c : bytes) {
-    if (inicio == Inicio::outro || (inicio == Inicio::estrutura && profundidade == 0)) return;
-    if (emTexto) {
-      if (escape) {
-        escape = false;
-      } else if (c == '\\') {
-        escape = true;
-      } else if (c == '"') {
-        emTexto = false;
-      }
-      continue;
-    }
+    if (inicio == Inicio::outro || (inicio == Inicio::estrutura && json.profundidade() == 0)) return;
     if (inicio == Inicio::nada) {
       if (espacoJson(c)) continue;
       inicio = c == '{' || c == '[' ? Inicio::estrutura : Inicio::outro;
       if (inicio == Inicio::outro) return;
     }
-    if (c == '"') {
-      emTexto = true;
-    } else if (c == '{' || c == '[') {
-      ++profundidade;
-    } else if (c == '}' || c == ']') {
-      --profundidade;
-    }
+    json.avancar(c);
   }
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/estrutura_json.h"
+
 namespace quorva {
 
 class RemontagemCtl {
@@ -30,13 +32,11 @@ class RemontagemCtl {
   // Where a JSON text stands after the bytes seen so far: the nesting of its outer value.
   struct Estrutura {
     enum class Inicio { nada, estrutura, outro } inicio = Inicio::nada;
-    std::size_t profundidade = 0;
-    bool emTexto = false;
-    bool escape = false;
+    EstruturaJson json;
 
     void avancar(std::string_view bytes);
     // The outer object or array was opened and is not closed yet.
-    bool aberta() const { return inicio == Inicio::estrutura && profundidade > 0; }
+    bool aberta() const { return inicio == Inicio::estrutura && json.profundidade() > 0; }
   };
 
   std::string pendente_;

@@ -28,6 +28,12 @@ struct Mensagem {
   friend void PrintTo(const Mensagem& m, std::ostream* os) { *os << m.nome; }
 };
 
+std::string repetir(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 class MensagemDeTela : public ::testing::TestWithParam<Mensagem> {};
 
 TEST_P(MensagemDeTela, FilaRecebeOEventoOuNada) {
@@ -62,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         Mensagem{"botaoFracionario", true, R"({"t":"d","b":1.5})", std::nullopt},
         Mensagem{"codigoAlemDe64Bits", true, R"({"t":"kd","c":9223372036854775808})", std::nullopt},
         Mensagem{"xTexto", true, R"({"t":"m","x":"0.5"})", std::nullopt},
-        Mensagem{"onNumero", true, R"({"t":"blk","on":1})", std::nullopt}),
+        Mensagem{"onNumero", true, R"({"t":"blk","on":1})", std::nullopt},
+        // Valid events, but with more structure than any event has: dropped before parsing.
+        Mensagem{"aninhadoDemais", true, R"({"t":"m","x":0.5,"extra":[[[[1]]]]})", std::nullopt},
+        Mensagem{"aninhadoNoLimite", true, R"({"t":"m","x":0.5,"extra":[[["[[[[\"",1]]]})",
+                 InputEvent{.T = "m", .X = 0.5}},
+        Mensagem{"listaLongaDemais", true, R"({"t":"m","extra":[0)" + repetir(",0", 64) + "]}", std::nullopt}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Records what the upload route receives.

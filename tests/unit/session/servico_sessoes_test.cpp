@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -15,19 +16,24 @@
 #include <future>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/data_hora.h"
+#include "base/hex.h"
 #include "base/utf8.h"
 #include "base/posse.h"
 #include "core/config.h"
 #include "core/senha.h"
+#include "files/gravacao_lateral.h"
+#include "files/upload.h"
 #include "platform/linux/disco_linux.h"
 #include "support/area_transferencia_falsa.h"
 #include "support/arquivos.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
 #include "support/injetor_gravador.h"
+#include "support/memoria/medidor_alocacao.h"
 #include "support/pasta_temporaria.h"
 #include "support/codificador_falso.h"
 #include "support/plataforma_falsa.h"
@@ -269,6 +275,27 @@ TEST_P(PedidosLongos, ChegamInteirosUmaVezEEmOrdem) {
 INSTANTIATE_TEST_SUITE_P(Envio, PedidosLongos, ::testing::Values(false, true), [](const auto& info) {
   return info.param ? std::string("CortadosPeloConsole") : std::string("MensagemUnica");
 });
+
+// A control text of 8 MiB of nested brackets, the longest a channel rejoins, is ignored like any
+// text that is not a request, before the parser builds a document of it (hundreds of megabytes).
+TEST_F(ServicoSessoesTeste, TextoDeControleAninhadoEhIgnoradoSemMontarDocumento) {
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  // In messages of 64 KiB, as the console cuts a long text.
+  const std::string aninhado = std::string(4 << 20, '[') + std::string(4 << 20, ']');
+  std::optional<teste::MedidorAlocacao> medidor;
+  if (teste::medidorAlocacaoDisponivel()) medidor.emplace();
+  for (std::size_t i = 0; i < aninhado.size(); i += 65536) console.enviarTexto("c", aninhado.substr(i, 65536));
+  // Served in arrival order: the info answering this hello comes after the long text was handled.
+  console.enviarTexto("c", R"({"t":"hello"})");
+  EXPECT_EQ(proxima(console, vistas)["t"], "info");
+  if (!medidor) return;  // a statically linked sanitizer runtime owns operator new here
+  // Rejoining the pieces takes the text's size a few times over (13 MB measured), no more; the
+  // document of the text would have taken 250 MB.
+  EXPECT_LT(medidor->picoEmUso(), std::size_t{64} << 20);
+}
 
 TEST_F(ServicoSessoesTeste, ModoEQualidade) {
   teste::ConsoleWebrtc console({});
@@ -839,6 +866,154 @@ TEST_F(ServicoSessoesTeste, GravacaoNaoSegueLinksParaForaDaPastaDeOutraConta) {
   EXPECT_EQ(teste::lerArquivo(ok), "ok");
   EXPECT_EQ(teste::estadoArquivo(ok).st_uid, nobody);
   EXPECT_EQ(teste::estadoArquivo(casa / "docs").st_uid, nobody);
+}
+
+// The uploads of one session are capped: the one beyond is refused with the reason, the open ones
+// go on, and one that ends leaves its place.
+TEST_F(ServicoSessoesTeste, EnviosAbertosTemLimitePorSessao) {
+  namespace fs = std::filesystem;
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  const fs::path docs = fs::canonical(pasta.caminho()) / "docs";
+  fs::create_directories(docs);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  const auto put = [&](std::uint32_t r) {
+    const std::string p = (docs / std::to_string(r)).string();
+    console.enviarTexto("c", json{{"t", "put"}, {"r", r}, {"p", p}, {"size", 2}}.dump());
+  };
+  const auto alem = static_cast<std::uint32_t>(kEnviosAbertos + 1);
+  for (std::uint32_t r = 1; r <= alem; ++r) put(r);
+  for (std::uint32_t r = 1; r < alem; ++r) EXPECT_EQ(proxima(console, vistas), (json{{"t", "pa"}, {"r", r}}));
+  EXPECT_EQ(proxima(console, vistas),
+            (json{{"t", "er"},
+                  {"r", alem},
+                  {"e", "há envios demais em andamento nesta conexão; espere um terminar ou cancele um antes de "
+                        "enviar outro arquivo"}}));
+  EXPECT_FALSE(fs::exists(docs / std::to_string(alem)));
+
+  console.enviarBinario("c", {2, 0, 0, 0, 1, 'o', 'k'});
+  console.enviarTexto("c", R"({"t":"pe","r":1})");
+  EXPECT_EQ(proxima(console, vistas)["t"], "pr");
+  EXPECT_EQ(teste::lerArquivo(docs / "1"), "ok");
+  put(alem);
+  EXPECT_EQ(proxima(console, vistas), (json{{"t", "pa"}, {"r", alem}}));
+}
+
+// With put_max_mb 1, a put that declares nothing but starts at 1 TiB is refused before anything is
+// created: it would have made a sparse file of that size for pe to read back.
+TEST_F(ServicoSessoesTeste, PutComPosicaoAlemDoTamanhoNaoCriaArquivo) {
+  namespace fs = std::filesystem;
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  teste::escreverArquivo(ambiente.pasta / "policy.json", R"({"put_max_mb":1})");
+  fs::permissions(ambiente.pasta / "policy.json", fs::perms(0600));
+  const fs::path docs = fs::canonical(pasta.caminho()) / "docs";
+  fs::create_directories(docs);
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  ASSERT_EQ(proxima(console, vistas)["pol"], true);
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 1}, {"p", (docs / "enorme.bin").string()}, {"size", 0},
+                                {"off", std::int64_t{1} << 40}}
+                               .dump());
+  EXPECT_EQ(proxima(console, vistas),
+            json::parse(R"({"t":"er","r":1,"e":"pedido de envio inválido: posição além do tamanho do arquivo"})"));
+  EXPECT_TRUE(fs::is_empty(docs));
+}
+
+// A resumed upload's pe reads its whole file back; meanwhile the control channel goes on serving
+// requests, and a cancel or the session's end stops the reading: no pr, the target never replaced,
+// the side file left to resume from.
+class FimDeEnvioGrande : public ServicoSessoesTeste, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FimDeEnvioGrande, CanalRespondeEnquantoLeEOFimInterrompeALeitura) {
+  namespace fs = std::filesystem;
+  const bool porCancel = GetParam();
+  constexpr std::int64_t kGrande = std::int64_t{8} << 30;
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  const fs::path docs = fs::canonical(pasta.caminho()) / "docs";
+  fs::create_directories(docs);
+  const std::string alvo = (docs / "grande.bin").string();
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  const auto sessao = [&] {
+    std::lock_guard lk(servico.registro().muSessoes);
+    return *servico.registro().sessoes.begin();
+  }();
+
+  // An interrupted upload leaves its first bytes beside the target, and a resumed one continues them
+  // from 8 GiB on: the file between is sparse, costing no disk, but pe reads it all.
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 1}, {"p", alvo}, {"size", kGrande + 1}}.dump());
+  console.enviarBinario("c", {2, 0, 0, 0, 1, 'a', 'b', 'c'});
+  console.enviarTexto("c", R"({"t":"cancel","r":1})");
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 2}, {"p", alvo}, {"size", kGrande + 1}, {"off", kGrande}}.dump());
+  console.enviarBinario("c", {2, 0, 0, 0, 2, 'z'});
+  console.enviarTexto("c", R"({"t":"pe","r":2})");
+  console.enviarTexto("c", json{{"t", "ls"}, {"r", 3}, {"p", docs.string()}}.dump());
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":1})"));
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":2})"));
+  const json ls = proxima(console, vistas);
+  EXPECT_EQ(ls["t"], "ls") << ls;
+  EXPECT_EQ(ls["r"], 3);
+
+  if (porCancel) {
+    console.enviarTexto("c", R"({"t":"cancel","r":2})");
+    // Inline requests are served in order: once this hello is answered, the cancel was served.
+    console.enviarTexto("c", R"({"t":"hello"})");
+    EXPECT_EQ(proxima(console, vistas)["t"], "info");
+  } else {
+    servico.close(sessao, "teste");
+  }
+  // Waits for every task of the service, the one reading the file included.
+  servico.encerrar();
+  EXPECT_FALSE(fs::exists(alvo));
+  const fs::path lateral = docs / nomeParcial("grande.bin");
+  ASSERT_TRUE(fs::exists(lateral));
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(lateral)), kGrande + 1);
+  for (const auto& m : console.aguardarMensagens("c", 0, 0s)) {
+    EXPECT_EQ(std::get<std::string>(m).find(R"("t":"pr")"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fins, FimDeEnvioGrande, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? std::string("Cancel") : std::string("FimDaSessao");
+});
+
+// Through the session, the read-back ends in pr with the digest and size of the whole file.
+TEST_F(ServicoSessoesTeste, FimDeEnvioRetomadoRespondeComOArquivoInteiro) {
+  namespace fs = std::filesystem;
+  constexpr std::int64_t kTamanho = std::int64_t{64} << 20;
+  DiscoLinux disco{falsa.sistema, OrigemDisco{}};
+  falsa.disco.real = &disco;
+  const fs::path docs = fs::canonical(pasta.caminho()) / "docs";
+  fs::create_directories(docs);
+  const std::string alvo = (docs / "retomado.bin").string();
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 1}, {"p", alvo}, {"size", kTamanho}}.dump());
+  console.enviarBinario("c", {2, 0, 0, 0, 1, 'a', 'b', 'c'});
+  console.enviarTexto("c", R"({"t":"cancel","r":1})");
+  console.enviarTexto("c", json{{"t", "put"}, {"r", 2}, {"p", alvo}, {"size", kTamanho}, {"off", kTamanho - 1}}.dump());
+  console.enviarBinario("c", {2, 0, 0, 0, 2, 'z'});
+  console.enviarTexto("c", R"({"t":"pe","r":2})");
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":1})"));
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"pa","r":2})"));
+  const json pr = proxima(console, vistas);
+  std::string esperado(static_cast<std::size_t>(kTamanho), '\0');
+  esperado.replace(0, 3, "abc");
+  esperado.back() = 'z';
+  std::array<unsigned char, 32> md{};
+  EVP_Digest(esperado.data(), esperado.size(), md.data(), nullptr, EVP_sha256(), nullptr);
+  EXPECT_EQ(pr, (json{{"t", "pr"}, {"r", 2}, {"sha", hexMinusculo(md)}, {"size", kTamanho}}));
+  EXPECT_TRUE(teste::lerArquivo(alvo) == esperado);
 }
 
 TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "medidor_alocacao.h"
+#include "support/memoria/medidor_alocacao.h"
 #include "support/selagem_manual.h"
 
 namespace quorva {

@@ -1,4 +1,4 @@
-#include "medidor_alocacao.h"
+#include "support/memoria/medidor_alocacao.h"
 
 #include <malloc.h>
 
