@@ -46,6 +46,33 @@ export function offsetRetomada(tamanhoRemoto, tamanhoLocal) {
 // A transfer that stopped before its end: cancelled, or its channel closed.
 export class Interrompida extends Error {}
 
+// The computer keeps at most this many uploads of one connection open (from put until pe is
+// answered) and refuses the next.
+export const ENVIOS_ABERTOS = 8;
+
+// Places for work that may run only so many at a time: entrar() resolves once a place is free (in
+// the order asked), sair() frees it.
+export class Vagas {
+  constructor(n) {
+    this.livres = n;
+    this.esperando = [];
+  }
+
+  entrar() {
+    if (this.livres > 0) {
+      this.livres--;
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => this.esperando.push(resolve));
+  }
+
+  sair() {
+    const proximo = this.esperando.shift();
+    if (proximo) proximo();
+    else this.livres++;
+  }
+}
+
 // One download ("get" with "fc" true, from offset 0): gh, data messages, ge.
 export class Recepcao {
   // confirmar(off): sends {"t":"fc","r","off"} for the bytes stored up to off.

@@ -4,7 +4,7 @@
 import { elemento, habilitarNaSessao, resposta as respostaDe } from './comum.js';
 import { lerTextoConexao } from '../nucleo/envelope.js';
 import { juntarCaminho, pastaAcima, tamanhoLegivel, ultimoNome } from '../nucleo/caminhos.js';
-import { Envio, Interrompida, lerDados, offsetRetomada, Recepcao } from '../nucleo/transferencias.js';
+import { ENVIOS_ABERTOS, Envio, Interrompida, lerDados, offsetRetomada, Recepcao, Vagas } from '../nucleo/transferencias.js';
 
 // The transfer area where the computer does not say otherwise; a package it packs tells the real one.
 const AREA_WINDOWS = 'C:\\Users\\Public\\RadiruZizoAccess-Area';
@@ -233,12 +233,17 @@ export function montar(c) {
   }
 
   // --- Upload --------------------------------------------------------------------------------
+  // Uploads beyond what the computer keeps open at once wait here instead of being refused there.
+  const vagasEnvio = new Vagas(ENVIOS_ABERTOS);
+
   // Sends arquivo to destino: put opens the target, the data follows, and pe's digest must equal
   // ours. depois(texto) ends the line after a verified upload. An interrupted upload is resumed
   // (retomar) from where pq says the computer's copy stopped; a new one, or one that failed, starts
   // from zero, since pq also measures a finished file of that name, which a new file must not extend.
   async function enviar(item, arquivo, destino, depois, retomar = false) {
     const computador = computadorDe(c.sessao);
+    if (!vagasEnvio.livres) item.definir('andamento', `na fila: o computador recebe ${ENVIOS_ABERTOS} envios por vez…`);
+    await vagasEnvio.entrar();
     item.definir('andamento', retomar ? 'consultando o computador…' : 'abrindo o arquivo no computador…');
     let texto;
     try {
@@ -296,6 +301,8 @@ export function montar(c) {
         enviar(item, arquivo, destino, depois, interrompido);
       });
       return;
+    } finally {
+      vagasEnvio.sair();
     }
     await depois(texto);
   }

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 
 import {
   CABECALHO, Envio, FILA_BAIXA, FILA_MAXIMA, Interrompida, lerDados, mensagemEnvio, offsetRetomada, PEDACO_ENVIO,
-  Recepcao,
+  Recepcao, Vagas,
 } from '../../console/nucleo/transferencias.js';
 
 const sha = (b) => crypto.createHash('sha256').update(b).digest('hex');
@@ -165,4 +165,21 @@ test('envio: parar durante a espera da fila, ou o canal fechar, interrompe sem m
     await assert.rejects(fim, Interrompida);
     assert.equal(canal.mensagens.length, enviadas);
   }
+});
+
+test('vagas: no máximo n ao mesmo tempo, os demais entram na ordem em que pediram', async () => {
+  const vagas = new Vagas(2);
+  const entraram = [];
+  const pedidos = [1, 2, 3, 4].map((i) => vagas.entrar().then(() => entraram.push(i)));
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(entraram, [1, 2]);
+  vagas.sair();
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(entraram, [1, 2, 3]);
+  vagas.sair();
+  vagas.sair();
+  vagas.sair();
+  await Promise.all(pedidos);
+  assert.deepEqual(entraram, [1, 2, 3, 4]);
+  assert.equal(vagas.livres, 2);
 });
