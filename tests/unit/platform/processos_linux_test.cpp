@@ -119,6 +119,43 @@ TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
   EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
 }
 
+// A child whose output passes its cap is stopped there with everything in its process group,
+// whether or not it also has a time limit; one that stops at the cap is read whole.
+TEST(Processos, LimiteDeSaidaParaOFilhoESeuGrupo) {
+  struct Caso {
+    std::vector<std::string> argv;
+    std::chrono::milliseconds limite;
+    bool excedida;
+    int codigo;
+    bool neto = false;  // the first line names a grandchild that must end too
+  };
+  constexpr std::size_t kLimite = 100000;
+  const Caso casos[] = {
+      {{"yes"}, 0ms, true, 128 + SIGKILL},
+      {{"sh", "-c", "sleep 600 & echo $!; exec yes"}, 0ms, true, 128 + SIGKILL, true},
+      {{"sh", "-c", "while :; do echo 0123456789; done"}, 60s, true, 128 + SIGKILL},
+      {{"head", "-c", std::to_string(kLimite), "/dev/zero"}, 0ms, false, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.argv.back());
+    ProcessosLinux processos;
+    PedidoProcesso p;
+    p.argv = c.argv;
+    p.limite = c.limite;
+    p.limiteSaida = kLimite;
+    const auto r = processos.executar(p);
+    ASSERT_TRUE(r) << r.falha().texto;
+    EXPECT_EQ(r->saidaExcedida, c.excedida);
+    EXPECT_FALSE(r->tempoEsgotado);
+    EXPECT_EQ(r->codigo, c.codigo);
+    EXPECT_EQ(r->saida.size(), kLimite);
+    if (c.neto) {
+      const pid_t neto = std::stoi(r->saida);
+      EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
+    }
+  }
+}
+
 TEST(Processos, DentroDoLimiteNaoEsgota) {
   const auto s = rodar({"sh", "-c", "echo ok"}, std::nullopt, 30s);
   EXPECT_FALSE(s.tempoEsgotado);
