@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/descritor.h"
 #include "support/pasta_temporaria.h"
+#include "support/processos_vivos.h"
 
 namespace quorva {
 namespace {
+
+using teste::terminaDentroDe;
 
 using namespace std::chrono_literals;
 
@@ -98,14 +98,6 @@ TEST(Processos, FilhoQueNaoLeAEntradaNaoDerrubaOProcesso) {
   sigset_t pendentes;
   sigpending(&pendentes);
   EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
-}
-
-// A killed process needs a moment to die; its pidfd becomes readable when it has.
-bool terminaDentroDe(pid_t pid, std::chrono::milliseconds prazo) {
-  Descritor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  if (!pidfd) return errno == ESRCH;
-  pollfd p{pidfd.get(), POLLIN, 0};
-  return ::poll(&p, 1, static_cast<int>(prazo.count())) == 1;
 }
 
 TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
