@@ -58,9 +58,9 @@ struct RespostaAcao {
 //   Windows: the program is started suspended into a job object of its own, killed as a whole when
 //   its last handle closes (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE); this holds that handle, and the
 //   system closes it when the agent ends.
-class ProgramaAberto {
+class FerramentaAberta {
  public:
-  virtual ~ProgramaAberto() = default;
+  virtual ~FerramentaAberta() = default;
 };
 
 class FerramentasSistema {
@@ -79,9 +79,9 @@ class FerramentasSistema {
   virtual bool desligar(Desligamento tipo, const std::string& comentario) = 0;
   // Opens an administrator console with this window title on the user's desktop. Returns once it
   // started; the console runs until the user closes it or the result is destroyed.
-  virtual Resultado<std::unique_ptr<ProgramaAberto>> abrirConsole(ConsoleAdmin console, const std::string& titulo) = 0;
+  virtual Resultado<std::unique_ptr<FerramentaAberta>> abrirConsole(ConsoleAdmin console, const std::string& titulo) = 0;
   // Opens a system tool on the user's desktop, as abrirConsole.
-  virtual Resultado<std::unique_ptr<ProgramaAberto>> abrirFerramenta(FerramentaSistema ferramenta) = 0;
+  virtual Resultado<std::unique_ptr<FerramentaAberta>> abrirFerramenta(FerramentaSistema ferramenta) = 0;
 };
 
 }  // namespace quorva

@@ -347,7 +347,7 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   s->xf.fecharTodas();
   if (s->recebimento) s->recebimento->fechar();
   // Nothing this session opened with the agent's rights stays on the user's desktop after it.
-  s->programas.fechar();
+  s->ferramentas.fechar();
   desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {

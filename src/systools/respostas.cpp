@@ -13,7 +13,7 @@ using nlohmann::json;
 
 // The console's opening, logged; the reply does not depend on it.
 void abrirConsoleAdmin(FerramentasSistema& f, const std::string& nome, const EntradaConsole& entrada,
-                       ProgramasAbertos& abertos) {
+                       FerramentasAbertas& abertos) {
   auto console = f.abrirConsole(entrada.console, std::string(entrada.titulo));
   if (!console) {
     logar("ferramenta", nome, "não abriu:", console.falha().texto);
@@ -57,7 +57,7 @@ json responderPower(FerramentasSistema& f, std::uint32_t r, const std::string& a
   return json{{"t", "pw"}, {"r", r}, {"a", a}, {"ok", ok}};
 }
 
-json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, ProgramasAbertos& abertos) {
+json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, FerramentasAbertas& abertos) {
   if (const auto console = consoleDoPedido(a)) {
     abrirConsoleAdmin(f, a, *console, abertos);
   } else if (const auto ferramenta = ferramentaDoPedido(a)) {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ferramentas_sistema.h"
-#include "systools/programas_abertos.h"
+#include "systools/ferramentas_abertas.h"
 
 namespace quorva {
 
@@ -31,6 +31,6 @@ nlohmann::json responderPower(FerramentasSistema& f, std::uint32_t r, const std:
 
 // run: opens the console or tool named by a, hands it to `abertos` (the asking session's), logs the
 // outcome, and answers {"t":"ra","r":r,"ok":true} whatever happened.
-nlohmann::json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, ProgramasAbertos& abertos);
+nlohmann::json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, FerramentasAbertas& abertos);
 
 }  // namespace quorva

@@ -32,21 +32,21 @@ bool FerramentasFalsas::desligar(Desligamento tipo, const std::string& comentari
   return desligou;
 }
 
-Resultado<std::unique_ptr<ProgramaAberto>> FerramentasFalsas::abrirConsole(ConsoleAdmin console,
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrirConsole(ConsoleAdmin console,
                                                                           const std::string& titulo) {
   std::lock_guard lk(mu);
   return abrir("console " + std::to_string(static_cast<int>(console)) + " " + titulo);
 }
 
-Resultado<std::unique_ptr<ProgramaAberto>> FerramentasFalsas::abrirFerramenta(FerramentaSistema ferramenta) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrirFerramenta(FerramentaSistema ferramenta) {
   std::lock_guard lk(mu);
   return abrir("ferramenta " + std::to_string(static_cast<int>(ferramenta)));
 }
 
-Resultado<std::unique_ptr<ProgramaAberto>> FerramentasFalsas::abrir(const std::string& chamada) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrir(const std::string& chamada) {
   chamadas.push_back(chamada);
   if (falhaAbrir) return *falhaAbrir;
-  struct ProgramaFalso : ProgramaAberto {
+  struct ProgramaFalso : FerramentaAberta {
     ProgramaFalso(FerramentasFalsas& f, std::string c) : f(f), chamada(std::move(c)) {}
     ~ProgramaFalso() override {
       std::lock_guard lk(f.mu);
@@ -55,7 +55,7 @@ Resultado<std::unique_ptr<ProgramaAberto>> FerramentasFalsas::abrir(const std::s
     FerramentasFalsas& f;
     std::string chamada;
   };
-  return std::unique_ptr<ProgramaAberto>(std::make_unique<ProgramaFalso>(*this, chamada));
+  return std::unique_ptr<FerramentaAberta>(std::make_unique<ProgramaFalso>(*this, chamada));
 }
 
 }  // namespace quorva::teste

@@ -187,13 +187,13 @@ struct FerramentasFalsas : FerramentasSistema {
   RespostaAcao encerrarProcesso(std::int64_t pid) override;
   RespostaAcao acaoServico(const std::string& nome, AcaoServico acao) override;
   bool desligar(Desligamento tipo, const std::string& comentario) override;
-  Resultado<std::unique_ptr<ProgramaAberto>> abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
-  Resultado<std::unique_ptr<ProgramaAberto>> abrirFerramenta(FerramentaSistema ferramenta) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirFerramenta(FerramentaSistema ferramenta) override;
 
  private:
   // The call recorded as `chamada`, and what opening gives: falhaAbrir, or a program whose end is
   // recorded too. Under mu.
-  Resultado<std::unique_ptr<ProgramaAberto>> abrir(const std::string& chamada);
+  Resultado<std::unique_ptr<FerramentaAberta>> abrir(const std::string& chamada);
 };
 
 // A complete fake platform whose installer-log folders are inside pasta.

@@ -65,7 +65,7 @@ Resultado<std::vector<std::string>> ambienteDoDisplay(const OrigemSessaoX11& ori
   return ambiente;
 }
 
-Resultado<std::unique_ptr<ProgramaAberto>> abrirNoDisplay(const std::vector<std::string>& argv,
+Resultado<std::unique_ptr<FerramentaAberta>> abrirNoDisplay(const std::vector<std::string>& argv,
                                                           const OrigemSessaoX11& origem, Sistema& sistema) {
   for (const auto& programa : {argv.front(), programaNoTerminal(argv)}) {
     if (programa.empty()) continue;

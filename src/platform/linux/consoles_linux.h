@@ -37,7 +37,7 @@ Resultado<std::vector<std::string>> ambienteDoDisplay(const OrigemSessaoX11& ori
 
 // Starts argv under its guard with that environment (plus our HOME). Fails when a program it names
 // (the terminal, the program in it) is not installed, or the start itself failed.
-Resultado<std::unique_ptr<ProgramaAberto>> abrirNoDisplay(const std::vector<std::string>& argv,
+Resultado<std::unique_ptr<FerramentaAberta>> abrirNoDisplay(const std::vector<std::string>& argv,
                                                           const OrigemSessaoX11& origem, Sistema& sistema);
 
 }  // namespace quorva

@@ -127,7 +127,7 @@ void sinaisPadrao() {
   ::_exit(0);
 }
 
-class ProgramaGuardado final : public ProgramaAberto {
+class ProgramaGuardado final : public FerramentaAberta {
  public:
   explicit ProgramaGuardado(Descritor fimPedido) : fimPedido_(std::move(fimPedido)) {}
 
@@ -137,7 +137,7 @@ class ProgramaGuardado final : public ProgramaAberto {
 
 }  // namespace
 
-Resultado<std::unique_ptr<ProgramaAberto>> abrirProgramaGuardado(const ProgramaFilho& programa) {
+Resultado<std::unique_ptr<FerramentaAberta>> abrirProgramaGuardado(const ProgramaFilho& programa) {
   Descritor nulo(::open("/dev/null", O_RDWR | O_CLOEXEC));
   if (!nulo) return falhaErrno("/dev/null", errno);
   auto fimPedido = abrirCano();
@@ -163,7 +163,7 @@ Resultado<std::unique_ptr<ProgramaAberto>> abrirProgramaGuardado(const ProgramaF
   }
   if (n == static_cast<ssize_t>(sizeof erro)) return falhaErrno("não consegui executar " + programa.argv[0], erro);
   if (n != 0) return Falha{"não consegui executar " + programa.argv[0]};
-  return std::unique_ptr<ProgramaAberto>(std::make_unique<ProgramaGuardado>(std::move(fimPedido->escrita)));
+  return std::unique_ptr<FerramentaAberta>(std::make_unique<ProgramaGuardado>(std::move(fimPedido->escrita)));
 }
 
 }  // namespace quorva

@@ -6,7 +6,7 @@
 // is left to init (a double fork, so the agent never waits for it) and is a child subreaper, so
 // whatever the program starts and leaves behind is reparented to it and stays below it. It starts
 // the program (which dies with SIGKILL should the guard die) and waits for either of two things:
-// the end of a pipe whose only writer is the agent (the ProgramaAberto closes it when destroyed, and
+// the end of a pipe whose only writer is the agent (the FerramentaAberta closes it when destroyed, and
 // the kernel closes it when the agent ends in any way), or the program's own end. Then it kills
 // every process below it, round after round (a killed process's children come to it next), until
 // none is left, and ends. Its name in the process list is "quorva-guarda".
@@ -26,6 +26,6 @@ namespace quorva {
 
 // Starts the program under its guard, with standard input, output and error on /dev/null, and
 // returns once the program's exec succeeded.
-Resultado<std::unique_ptr<ProgramaAberto>> abrirProgramaGuardado(const ProgramaFilho& programa);
+Resultado<std::unique_ptr<FerramentaAberta>> abrirProgramaGuardado(const ProgramaFilho& programa);
 
 }  // namespace quorva

@@ -106,7 +106,7 @@ TEST(ProgramaGuardado, FimDoProgramaLevaTodaASuaArvore) {
     ArvoreNoFifo arvore;
     auto aberto = abrirProgramaGuardado(arvore.programa(c.ultimaLinha));
     ASSERT_TRUE(aberto) << aberto.falha().texto;
-    std::unique_ptr<ProgramaAberto> programa = std::move(*aberto);
+    std::unique_ptr<FerramentaAberta> programa = std::move(*aberto);
     ASSERT_TRUE(arvore.esperarPronto(20s));
     if (c.soltar) programa.reset();
     EXPECT_TRUE(arvore.esperarFim(20s)) << "parte da árvore sobreviveu";

@@ -68,7 +68,7 @@ TEST(Respostas, PowerDesligaSoComShutdownEEcoaA) {
 TEST(Respostas, RunAbreConsoleOuFerramentaESempreOk) {
   teste::CapturaLog log;
   teste::FerramentasFalsas f;
-  ProgramasAbertos abertos;
+  FerramentasAbertas abertos;
   for (const char* a : {"cmd", "powershell", "devmgmt", "taskmgr", "services", "winr", "outra", ""}) {
     EXPECT_EQ(responderRun(f, 6, a, abertos), json::parse(R"({"t":"ra","r":6,"ok":true})")) << a;
   }
@@ -87,7 +87,7 @@ TEST(Respostas, RunAbreConsoleOuFerramentaESempreOk) {
 // (a request still under way when its session closed) ends at once.
 TEST(Respostas, RunEntregaOQueAbriuASessaoQuePediu) {
   teste::FerramentasFalsas f;
-  ProgramasAbertos abertos;
+  FerramentasAbertas abertos;
   for (const char* a : {"cmd", "taskmgr", "winr"}) responderRun(f, 1, a, abertos);
   const auto chamadas = [&f] {
     std::lock_guard lk(f.mu);

@@ -11,16 +11,16 @@
 
 namespace quorva {
 
-class ProgramasAbertos {
+class FerramentasAbertas {
  public:
-  void guardar(std::unique_ptr<ProgramaAberto> programa);
+  void guardar(std::unique_ptr<FerramentaAberta> ferramenta);
   // Ends every program kept, and from now on each one handed over.
   void fechar();
 
  private:
   std::mutex mu_;
   bool fechado_ = false;                                    // mu_
-  std::vector<std::unique_ptr<ProgramaAberto>> programas_;  // mu_
+  std::vector<std::unique_ptr<FerramentaAberta>> abertas_;  // mu_
 };
 
 }  // namespace quorva
