@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clipboard/memoria_area.h"
+#include "files/medida_pastas.h"
 #include "files/politica.h"
 #include "platform/processos.h"
 #include "screen/tarefa_mesa.h"
@@ -42,6 +43,8 @@ struct AmbienteArea {
   std::function<void(std::chrono::milliseconds)> esperar = [](std::chrono::milliseconds d) {
     std::this_thread::sleep_for(d);
   };
+  // What measuring the folders of one copied list may cost.
+  LimitesMedida medida{};
 
   Disco& disco() const { return politica.disco(); }
 };

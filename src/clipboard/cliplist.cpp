@@ -5,6 +5,7 @@
 
 #include "base/resultado.h"
 #include "platform/area_transferencia.h"
+#include "platform/disco.h"
 
 namespace quorva {
 namespace {
@@ -28,7 +29,12 @@ int cmdClipList(Mesa& mesa, std::ostream& saida, std::ostream& erros) {
     erros << lista.falha().texto << '\n' << std::flush;
     return 2;
   }
-  for (const auto& caminho : *lista) saida << caminho << '\n';
+  for (const auto& caminho : *lista) {
+    // One that would break the line format or that this system could not open is left out, which
+    // also keeps the output within what the agent reads of it (kMaximoSaidaCliplist).
+    if (caminho.size() > kMaximoBytesCaminho || caminho.find_first_of("\r\n") != std::string::npos) continue;
+    saida << caminho << '\n';
+  }
   saida << std::flush;
   return 0;
 }

@@ -8,7 +8,8 @@
 namespace quorva {
 
 // Attaches to the desktop, reads the plain file list, else the owner's; prints each path and a line
-// feed to `saida` and returns 0, or the error and a line feed to `erros` and returns 2.
+// feed to `saida` and returns 0, or the error and a line feed to `erros` and returns 2. Paths longer
+// than kMaximoBytesCaminho or holding a line break are left out.
 int cmdClipList(Mesa& mesa, std::ostream& saida, std::ostream& erros);
 
 }  // namespace quorva

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "files/caminhos.h"
-#include "files/passagem.h"
 
 namespace quorva {
 
@@ -13,7 +12,7 @@ void to_json(nlohmann::json& j, const ItemCb& item) {
   if (item.d) j["d"] = true;
 }
 
-Resultado<Exame> examinarCopiado(AmbienteArea& a, const std::string& caminho, bool medir) {
+Resultado<Exame> examinarCopiado(AmbienteArea& a, const std::string& caminho, MedidaLista* medida) {
   auto final = a.politica.checar(caminho, false);
   if (!final) return final.falha();
   Disco& disco = a.disco();
@@ -30,8 +29,8 @@ Resultado<Exame> examinarCopiado(AmbienteArea& a, const std::string& caminho, bo
   }
   if (!disco.abrirPasta(*final)) return arquivo.falha();
   e.item.d = true;
-  if (medir) {
-    const MedidaPasta m = medirPasta(disco, *final);
+  if (medida) {
+    const MedidaPasta m = medida->medir(*final);
     e.item.s = m.bytes;
     e.arquivosNaPasta = m.arquivos;
   }

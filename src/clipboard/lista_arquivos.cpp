@@ -90,6 +90,7 @@ Resultado<std::vector<std::string>> arquivosComoUsuario(Processos& processos, co
   PedidoProcesso pedido;
   pedido.argv = {executavel.string(), "cliplist"};
   pedido.limite = limite;
+  pedido.limiteSaida = kMaximoSaidaCliplist;
   auto saida = processos.executarComoUsuario(pedido);
   if (!saida) return saida.falha();
   return listaDoAjudante(*saida);
@@ -97,6 +98,7 @@ Resultado<std::vector<std::string>> arquivosComoUsuario(Processos& processos, co
 
 Resultado<std::vector<std::string>> listaDoAjudante(const SaidaProcesso& saida) {
   if (saida.tempoEsgotado) return Falha{"tempo esgotado ao ler a lista como usuário"};
+  if (saida.saidaExcedida) return Falha{"saída grande demais ao ler a lista como usuário"};
   const std::string texto = substituirCrlf(saida.saida);
   if (saida.codigo != 0) return Falha{formatar("ajudante do usuário: %s", std::string(aparar(texto)))};
   std::vector<std::string> caminhos;

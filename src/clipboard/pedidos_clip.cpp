@@ -37,10 +37,11 @@ json clipset(AmbienteArea& a, std::uint32_t r, const std::vector<std::string>& c
 json clipf(AmbienteArea& a, const DestinoArea& d, std::uint32_t r) {
   auto lista = arquivosDaAreaDeTransferencia(a);
   if (!lista) return erro(r, lista.falha().texto);
+  MedidaLista medida(a.disco(), a.medida);
   std::vector<ItemCb> itens;
   std::int64_t ignorados = 0;
   for (const auto& caminho : *lista) {
-    auto exame = examinarCopiado(a, caminho, d.pastas);
+    auto exame = examinarCopiado(a, caminho, d.pastas ? &medida : nullptr);
     if (!exame || (exame->item.d && !d.pastas)) {
       ++ignorados;
       continue;

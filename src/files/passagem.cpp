@@ -15,9 +15,6 @@ namespace {
 
 using Relogio = std::chrono::system_clock;
 
-constexpr std::int64_t kMaxArquivosMedidos = 50000;
-constexpr std::chrono::seconds kTempoMedida{4};
-
 bool iguaisSemCaixa(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
@@ -58,26 +55,6 @@ std::int64_t ultimaAlteracaoEm(PastaAberta& pasta, const InfoEntrada& entrada) {
   return novo;
 }
 
-// Adds the files under pasta to m; false once a limit stopped the walk.
-bool medir(PastaAberta& pasta, MedidaPasta& m, std::chrono::steady_clock::time_point prazo) {
-  auto itens = pasta.listar(true);
-  if (!itens) return true;
-  for (const auto& i : *itens) {
-    if (std::chrono::steady_clock::now() > prazo) return false;
-    if (i.tipo == TipoEntrada::link) continue;
-    if (i.tipo == TipoEntrada::pasta) {
-      auto sub = pasta.abrirPasta(i.nome);
-      if (sub && !medir(**sub, m, prazo)) return false;
-      continue;
-    }
-    if (!i.detalhes) continue;
-    ++m.arquivos;
-    m.bytes += i.tamanho;
-    if (m.arquivos >= kMaxArquivosMedidos) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string pastaSaida(Disco& disco) { return juntar(disco.estilo(), disco.areaPassagem(), "saida"); }
@@ -100,12 +77,6 @@ bool dentroDaPassagem(Disco& disco, std::string_view caminho) {
   // Inside the area and not the area itself (abaixo compares as this system does: letter case
   // ignored on Windows, exact on POSIX).
   return abaixo(estilo, limpo, area) && !abaixo(estilo, area, limpo);
-}
-
-MedidaPasta medirPasta(Disco& disco, const std::string& pasta) {
-  MedidaPasta m;
-  if (auto raiz = disco.abrirPasta(pasta)) medir(**raiz, m, std::chrono::steady_clock::now() + kTempoMedida);
-  return m;
 }
 
 void limparPacotesAntigos(PastaAberta& pasta, std::chrono::seconds idade, Relogio::time_point agora) {

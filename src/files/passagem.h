@@ -1,4 +1,4 @@
-// The shared transfer area: what lies inside it, folder measurement, and its cleaning.
+// The shared transfer area: what lies inside it, and its cleaning.
 #pragma once
 
 #include <chrono>
@@ -29,13 +29,6 @@ bool terminaEmZip(std::string_view nome);
 
 // Whether caminho lies strictly inside the area (the area itself does not).
 bool dentroDaPassagem(Disco& disco, std::string_view caminho);
-
-struct MedidaPasta {
-  std::int64_t arquivos = 0;
-  std::int64_t bytes = 0;
-};
-// Files (neither folders nor links) under pasta and their total size, at most 50,000 files or 4 s.
-MedidaPasta medirPasta(Disco& disco, const std::string& pasta);
 
 // Deletes the ".zip" files directly in pasta older than idade.
 void limparPacotesAntigos(Disco& disco, const std::string& pasta, std::chrono::seconds idade,

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +49,20 @@ struct RespostaAcao {
   }
 };
 
+// A console or tool opened on the user's desktop with the rights of the agent's account, owned by
+// whoever asked for it (a technician's session). Destroying it ends the program and everything it
+// started (the shell in a terminal, what that shell runs), without waiting for them to be gone.
+// None outlives the agent process either, however the agent ends:
+//   Linux: a guard process keeps the program's whole tree below it and kills it when the agent's
+//   end of a pipe closes, which destroying this does and the kernel does when the agent ends.
+//   Windows: the program is started suspended into a job object of its own, killed as a whole when
+//   its last handle closes (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE); this holds that handle, and the
+//   system closes it when the agent ends.
+class FerramentaAberta {
+ public:
+  virtual ~FerramentaAberta() = default;
+};
+
 class FerramentasSistema {
  public:
   virtual ~FerramentasSistema() = default;
@@ -63,10 +78,10 @@ class FerramentasSistema {
   // computer's users. True when the system accepted it.
   virtual bool desligar(Desligamento tipo, const std::string& comentario) = 0;
   // Opens an administrator console with this window title on the user's desktop. Returns once it
-  // started; the console keeps running on its own.
-  virtual Erro abrirConsole(ConsoleAdmin console, const std::string& titulo) = 0;
+  // started; the console runs until the user closes it or the result is destroyed.
+  virtual Resultado<std::unique_ptr<FerramentaAberta>> abrirConsole(ConsoleAdmin console, const std::string& titulo) = 0;
   // Opens a system tool on the user's desktop, as abrirConsole.
-  virtual Erro abrirFerramenta(FerramentaSistema ferramenta) = 0;
+  virtual Resultado<std::unique_ptr<FerramentaAberta>> abrirFerramenta(FerramentaSistema ferramenta) = 0;
 };
 
 }  // namespace quorva

@@ -31,6 +31,9 @@ struct PedidoProcesso {
   std::optional<std::string> entrada;
   // The child is killed when it runs longer than this; zero means no limit.
   std::chrono::milliseconds limite{0};
+  // The child is killed once its output passes this many bytes, which are kept; zero means no cap.
+  // For a child whose output has a known bound: past it, it is not the child the caller expects.
+  std::size_t limiteSaida = 0;
   // Hidden window and no console (CREATE_NO_WINDOW) on Windows; ignored elsewhere.
   bool oculto = true;
 };
@@ -41,6 +44,8 @@ struct SaidaProcesso {
   // Standard output and standard error, interleaved as the child wrote them.
   std::string saida;
   bool tempoEsgotado = false;
+  // The output passed PedidoProcesso::limiteSaida: saida holds its first limiteSaida bytes.
+  bool saidaExcedida = false;
 };
 
 // A child that keeps running beside this process (an encoder fed through its standard input).

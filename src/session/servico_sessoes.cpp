@@ -346,6 +346,8 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
   // A download waiting for room sees its transfer cancelled and ends; an upload keeps what it wrote.
   s->xf.fecharTodas();
   if (s->recebimento) s->recebimento->fechar();
+  // Nothing this session opened with the agent's rights stays on the user's desktop after it.
+  s->ferramentas.fechar();
   desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {

@@ -12,11 +12,14 @@ namespace {
 using nlohmann::json;
 
 // The console's opening, logged; the reply does not depend on it.
-void abrirConsoleAdmin(FerramentasSistema& f, const std::string& nome, const EntradaConsole& entrada) {
-  if (Erro e = f.abrirConsole(entrada.console, std::string(entrada.titulo))) {
-    logar("ferramenta", nome, "não abriu:", e->texto);
+void abrirConsoleAdmin(FerramentasSistema& f, const std::string& nome, const EntradaConsole& entrada,
+                       FerramentasAbertas& abertos) {
+  auto console = f.abrirConsole(entrada.console, std::string(entrada.titulo));
+  if (!console) {
+    logar("ferramenta", nome, "não abriu:", console.falha().texto);
     return;
   }
+  abertos.guardar(std::move(*console));
   logLinha(formatar("ferramenta aberta a pedido do técnico: %s (conta do agente)", nome));
 }
 
@@ -54,11 +57,15 @@ json responderPower(FerramentasSistema& f, std::uint32_t r, const std::string& a
   return json{{"t", "pw"}, {"r", r}, {"a", a}, {"ok", ok}};
 }
 
-json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a) {
+json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, FerramentasAbertas& abertos) {
   if (const auto console = consoleDoPedido(a)) {
-    abrirConsoleAdmin(f, a, *console);
+    abrirConsoleAdmin(f, a, *console, abertos);
   } else if (const auto ferramenta = ferramentaDoPedido(a)) {
-    if (Erro e = f.abrirFerramenta(*ferramenta)) logar("ferramenta", a, "não abriu:", e->texto);
+    if (auto aberta = f.abrirFerramenta(*ferramenta)) {
+      abertos.guardar(std::move(*aberta));
+    } else {
+      logar("ferramenta", a, "não abriu:", aberta.falha().texto);
+    }
   }
   return json{{"t", "ra"}, {"r", r}, {"ok", true}};
 }

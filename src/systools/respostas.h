@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ferramentas_sistema.h"
+#include "systools/ferramentas_abertas.h"
 
 namespace quorva {
 
@@ -28,8 +29,8 @@ std::optional<nlohmann::json> responderSvcact(FerramentasSistema& f, std::uint32
 // power: {"t":"pw","r":r,"a":a,"ok":..}.
 nlohmann::json responderPower(FerramentasSistema& f, std::uint32_t r, const std::string& a);
 
-// run: opens the console or tool named by a, logs the outcome, and answers {"t":"ra","r":r,"ok":true}
-// whatever happened.
-nlohmann::json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a);
+// run: opens the console or tool named by a, hands it to `abertos` (the asking session's), logs the
+// outcome, and answers {"t":"ra","r":r,"ok":true} whatever happened.
+nlohmann::json responderRun(FerramentasSistema& f, std::uint32_t r, const std::string& a, FerramentasAbertas& abertos);
 
 }  // namespace quorva

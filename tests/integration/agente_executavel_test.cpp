@@ -20,8 +20,11 @@
 #include "support/envelope_console.h"
 #include "support/mosquitto_teste.h"
 #include "support/pasta_temporaria.h"
+#include "support/janelas_x11.h"
 #include "support/processo_teste.h"
+#include "support/processos_vivos.h"
 #include "support/rtc/console_webrtc.h"
+#include "support/xvfb.h"
 
 namespace quorva {
 namespace {
@@ -65,13 +68,15 @@ class AgenteExecutavel : public ::testing::Test {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
 
-  // Starts the agent and waits until the broker has its subscription; the console joins the topic.
-  void iniciar() {
-    agente = std::make_unique<teste::ProcessoTeste>(
-        std::vector<std::string>{"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(),
-                                 "ProgramData=" + (pasta / "ProgramData").string(),
-                                 "SSL_CERT_FILE=" + teste::MosquittoTeste::arquivoCA().string(), exe.string(), "run"},
-        pasta / "saida.txt");
+  // Starts the agent (on `display`, or on none) and waits until the broker has its subscription; the
+  // console joins the topic.
+  void iniciar(const std::string& display = {}) {
+    std::vector<std::string> argv{"env", "-u", "DISPLAY", "TMPDIR=" + pasta.caminho().string(),
+                                  "ProgramData=" + (pasta / "ProgramData").string(),
+                                  "SSL_CERT_FILE=" + teste::MosquittoTeste::arquivoCA().string()};
+    if (!display.empty()) argv.push_back("DISPLAY=" + display);
+    argv.insert(argv.end(), {exe.string(), "run"});
+    agente = std::make_unique<teste::ProcessoTeste>(argv, pasta / "saida.txt");
     ASSERT_TRUE(broker.esperarSaida(" 0 " + teste::topicoConsole(kId), 1, 15s)) << broker.saida() << log();
     console = std::make_unique<teste::ConsoleTeste>(broker.url(), teste::MosquittoTeste::arquivoCA());
     console->assinar(teste::topicoConsole(kId));
@@ -242,6 +247,33 @@ TEST_F(AgenteExecutavel, OfertasQueNuncaConectamNaoDeixamNadaDepoisDoPrazo) {
   EXPECT_LE(depois.descritores, antes.descritores + 6);
   EXPECT_EQ(agente->terminar(), 0) << saida();
 }
+
+// A root terminal a technician opened on the user's display (run cmd) does not outlive the agent,
+// whether it stops in order (SIGTERM) or is killed without a word (SIGKILL); nor does its shell.
+class AgenteComTerminal : public AgenteExecutavel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AgenteComTerminal, TerminalNaoSobreviveAoAgente) {
+  teste::Xvfb x("640x480x24");
+  teste::JanelasX11 janelas(x.display());
+  iniciar(x.display());
+  teste::ConsoleWebrtc webrtc({});
+  conectar(webrtc, "s-terminal");
+  webrtc.enviarTexto("c", R"({"t":"run","r":2,"a":"cmd"})");
+  const auto terminal = janelas.esperarJanela("RadiruZizo - CMD (administrador)", 20s);
+  ASSERT_TRUE(terminal) << "o terminal não apareceu\n" << log();
+  const auto shell = teste::filhosDe(*terminal);
+  ASSERT_EQ(shell.size(), 1u) << "o terminal não tem um shell";
+
+  agente->sinalizar(GetParam());
+  ASSERT_TRUE(agente->aguardarAte(10s)) << log();
+  EXPECT_TRUE(teste::terminaDentroDe(*terminal, 20s)) << "o terminal sobreviveu ao agente";
+  EXPECT_TRUE(teste::terminaDentroDe(shell[0], 20s)) << "o shell do terminal sobreviveu ao agente";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinais, AgenteComTerminal, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGKILL");
+                         });
 
 }  // namespace
 }  // namespace quorva

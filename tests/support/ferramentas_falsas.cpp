@@ -1,4 +1,5 @@
 // FerramentasFalsas of plataforma_falsa.h.
+#include <memory>
 #include <string>
 
 #include "support/plataforma_falsa.h"
@@ -31,16 +32,30 @@ bool FerramentasFalsas::desligar(Desligamento tipo, const std::string& comentari
   return desligou;
 }
 
-Erro FerramentasFalsas::abrirConsole(ConsoleAdmin console, const std::string& titulo) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrirConsole(ConsoleAdmin console,
+                                                                          const std::string& titulo) {
   std::lock_guard lk(mu);
-  chamadas.push_back("console " + std::to_string(static_cast<int>(console)) + " " + titulo);
-  return falhaAbrir;
+  return abrir("console " + std::to_string(static_cast<int>(console)) + " " + titulo);
 }
 
-Erro FerramentasFalsas::abrirFerramenta(FerramentaSistema ferramenta) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrirFerramenta(FerramentaSistema ferramenta) {
   std::lock_guard lk(mu);
-  chamadas.push_back("ferramenta " + std::to_string(static_cast<int>(ferramenta)));
-  return falhaAbrir;
+  return abrir("ferramenta " + std::to_string(static_cast<int>(ferramenta)));
+}
+
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasFalsas::abrir(const std::string& chamada) {
+  chamadas.push_back(chamada);
+  if (falhaAbrir) return *falhaAbrir;
+  struct ProgramaFalso : FerramentaAberta {
+    ProgramaFalso(FerramentasFalsas& f, std::string c) : f(f), chamada(std::move(c)) {}
+    ~ProgramaFalso() override {
+      std::lock_guard lk(f.mu);
+      f.chamadas.push_back("fim " + chamada);
+    }
+    FerramentasFalsas& f;
+    std::string chamada;
+  };
+  return std::unique_ptr<FerramentaAberta>(std::make_unique<ProgramaFalso>(*this, chamada));
 }
 
 }  // namespace quorva::teste

@@ -176,7 +176,8 @@ struct DiscoFalso : Disco {
   }
 };
 
-// Scripted tables and action outcomes; every call is recorded.
+// Scripted tables and action outcomes; every call is recorded, and so is the end of each console
+// or tool opened ("fim console 0 título", "fim ferramenta 2").
 struct FerramentasFalsas : FerramentasSistema {
   std::mutex mu;
   std::map<TabelaSistema, Resultado<std::vector<LinhaTabela>>> tabelas;  // absent: an empty table
@@ -189,8 +190,13 @@ struct FerramentasFalsas : FerramentasSistema {
   RespostaAcao encerrarProcesso(std::int64_t pid) override;
   RespostaAcao acaoServico(const std::string& nome, AcaoServico acao) override;
   bool desligar(Desligamento tipo, const std::string& comentario) override;
-  Erro abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
-  Erro abrirFerramenta(FerramentaSistema ferramenta) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirFerramenta(FerramentaSistema ferramenta) override;
+
+ private:
+  // The call recorded as `chamada`, and what opening gives: falhaAbrir, or a program whose end is
+  // recorded too. Under mu.
+  Resultado<std::unique_ptr<FerramentaAberta>> abrir(const std::string& chamada);
 };
 
 // A complete fake platform whose installer-log folders are inside pasta.

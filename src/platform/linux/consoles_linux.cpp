@@ -1,13 +1,10 @@
 #include "platform/linux/consoles_linux.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 
-#include "base/erro_sistema.h"
-#include "base/formato.h"
 #include "platform/linux/ambiente_filho.h"
 #include "platform/linux/lancar_filho.h"
+#include "platform/linux/programa_guardado.h"
 
 namespace quorva {
 namespace {
@@ -68,24 +65,18 @@ Resultado<std::vector<std::string>> ambienteDoDisplay(const OrigemSessaoX11& ori
   return ambiente;
 }
 
-Erro abrirNoDisplay(const std::vector<std::string>& argv, const OrigemSessaoX11& origem, Sistema& sistema) {
+Resultado<std::unique_ptr<FerramentaAberta>> abrirNoDisplay(const std::vector<std::string>& argv,
+                                                          const OrigemSessaoX11& origem, Sistema& sistema) {
   for (const auto& programa : {argv.front(), programaNoTerminal(argv)}) {
     if (programa.empty()) continue;
-    if (auto p = localizarPrograma(programa); !p) return falhou("não consegui executar " + programa + ": " + p.falha().texto);
+    if (auto p = localizarPrograma(programa); !p) return Falha{"não consegui executar " + programa + ": " + p.falha().texto};
   }
   auto ambiente = ambienteDoDisplay(origem, sistema);
-  if (!ambiente) return ambiente.erro();
+  if (!ambiente) return ambiente.falha();
   for (auto& casa : repassarDoAmbiente(sistema, {"HOME"})) ambiente->push_back(std::move(casa));
-  std::vector<std::string> destacado{"setsid", "-f"};
-  destacado.insert(destacado.end(), argv.begin(), argv.end());
-  auto programa = prepararFilho(destacado, *ambiente);
-  if (!programa) return programa.erro();
-  Descritor nulo(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (!nulo) return falhaErrno("/dev/null", errno);
-  auto pid = lancarFilho(*programa, DescritoresFilho{-1, nulo.get(), nulo.get()}, true);
-  if (!pid) return pid.erro();
-  if (const int codigo = esperarFilho(*pid); codigo != 0) return falhou(formatar("setsid terminou com código %d", codigo));
-  return {};
+  auto programa = prepararFilho(argv, *ambiente);
+  if (!programa) return programa.falha();
+  return abrirProgramaGuardado(*programa);
 }
 
 }  // namespace quorva

@@ -7,12 +7,13 @@
 //   services   → xterm -e systemctl list-units --type=service --all (paged)
 //   devmgmt    → xterm -hold -e udevadm info --export-db
 //
-// The terminal starts detached (setsid -f, its own session, reparented away from the agent) with
-// DISPLAY and XAUTHORITY for that display, the agent's HOME and nothing else of ours; the call
-// returns once it was started, as `cmd /c start` does.
+// The terminal gets DISPLAY and XAUTHORITY for that display, the agent's HOME and nothing else of
+// ours, and runs under a guard (programa_guardado.h): it ends with whoever asked for it, and with
+// the agent. The call returns once it was started, as `cmd /c start` does.
 // Thread rules: any thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ std::vector<std::string> comandoFerramentaLinux(FerramentaSistema ferramenta);
 // "nenhuma sessão gráfica ativa" when there is no display at all.
 Resultado<std::vector<std::string>> ambienteDoDisplay(const OrigemSessaoX11& origem, Sistema& sistema);
 
-// Starts argv detached with that environment (plus our HOME). Fails when a program it names
+// Starts argv under its guard with that environment (plus our HOME). Fails when a program it names
 // (the terminal, the program in it) is not installed, or the start itself failed.
-Erro abrirNoDisplay(const std::vector<std::string>& argv, const OrigemSessaoX11& origem, Sistema& sistema);
+Resultado<std::unique_ptr<FerramentaAberta>> abrirNoDisplay(const std::vector<std::string>& argv,
+                                                          const OrigemSessaoX11& origem, Sistema& sistema);
 
 }  // namespace quorva

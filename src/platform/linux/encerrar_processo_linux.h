@@ -13,8 +13,9 @@
 namespace quorva {
 
 // Refused with ok false and a Portuguese reason, nothing signalled: pid 1 and below (init, and the
-// process-group forms of kill), `agente` itself, its descendants (consoles and tools it opened,
-// its helpers) and its ancestors (its supervisor). A pid that does not exist gives the system's
+// process-group forms of kill), `agente` itself, its descendants (the helpers it runs and waits
+// for; consoles and tools run under guards left to init, see programa_guardado.h) and its ancestors
+// (its supervisor). A pid that does not exist gives the system's
 // text in kill(1)'s form: "kill: (<pid>) - No such process". Success: ok true and no text, as
 // kill(1) prints none.
 RespostaAcao encerrarProcessoLinux(std::int64_t pid, pid_t agente, const std::string& raizProc = "/proc");

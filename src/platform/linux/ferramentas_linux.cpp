@@ -39,12 +39,13 @@ bool FerramentasLinux::desligar(Desligamento tipo, const std::string& comentario
   return true;
 }
 
-Erro FerramentasLinux::abrirConsole(ConsoleAdmin console, const std::string& titulo) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasLinux::abrirConsole(ConsoleAdmin console,
+                                                                         const std::string& titulo) {
   const bool pwsh = localizarPrograma("pwsh").ok();
   return abrirNoDisplay(comandoConsoleLinux(console, titulo, pwsh), OrigemSessaoX11::doSistema(), sistema_);
 }
 
-Erro FerramentasLinux::abrirFerramenta(FerramentaSistema ferramenta) {
+Resultado<std::unique_ptr<FerramentaAberta>> FerramentasLinux::abrirFerramenta(FerramentaSistema ferramenta) {
   return abrirNoDisplay(comandoFerramentaLinux(ferramenta), OrigemSessaoX11::doSistema(), sistema_);
 }
 

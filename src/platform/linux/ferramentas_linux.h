@@ -15,8 +15,8 @@ class FerramentasLinux final : public FerramentasSistema {
   RespostaAcao acaoServico(const std::string& nome, AcaoServico acao) override;
   // A refusal is logged with logind's reason.
   bool desligar(Desligamento tipo, const std::string& comentario) override;
-  Erro abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
-  Erro abrirFerramenta(FerramentaSistema ferramenta) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirConsole(ConsoleAdmin console, const std::string& titulo) override;
+  Resultado<std::unique_ptr<FerramentaAberta>> abrirFerramenta(FerramentaSistema ferramenta) override;
 
  private:
   Sistema& sistema_;

@@ -39,15 +39,6 @@ class AtributosSpawn {
   posix_spawnattr_t a_;
 };
 
-// The null-terminated pointer array exec wants; the strings must outlive it.
-std::vector<char*> vetorC(const std::vector<std::string>& textos) {
-  std::vector<char*> v;
-  v.reserve(textos.size() + 1);
-  for (const auto& t : textos) v.push_back(const_cast<char*>(t.c_str()));
-  v.push_back(nullptr);
-  return v;
-}
-
 int codigoDeSaida(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -55,6 +46,14 @@ int codigoDeSaida(int status) {
 }
 
 }  // namespace
+
+std::vector<char*> vetorC(const std::vector<std::string>& textos) {
+  std::vector<char*> v;
+  v.reserve(textos.size() + 1);
+  for (const auto& t : textos) v.push_back(const_cast<char*>(t.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
 
 Resultado<Cano> abrirCano() {
   int fds[2];

@@ -28,6 +28,9 @@ struct ProgramaFilho {
   std::vector<std::string> ambiente;
 };
 
+// The null-terminated pointer array exec wants; the strings must outlive it.
+std::vector<char*> vetorC(const std::vector<std::string>& textos);
+
 // Checks the argument vector and the caller's environment entries (ambiente_filho.h); the errors
 // name the program as the exec family's would.
 Resultado<ProgramaFilho> prepararFilho(const std::vector<std::string>& argv, const std::vector<std::string>& ambiente);

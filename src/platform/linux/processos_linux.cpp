@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,17 +24,22 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Reads what is in the pipe now; false at end of file or on error.
-bool lerDisponivel(int fd, std::string& saida) {
+enum class Leitura { dados, vazio, fim };
+
+// One read of what the pipe holds, never taking saida past `maximo` bytes: one read per wake-up, so
+// that a child writing without pause cannot keep the loop from its time and output limits.
+Leitura lerUmaVez(int fd, std::string& saida, std::size_t maximo) {
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const std::size_t cabe = std::min(sizeof buf, maximo - saida.size());
+    if (cabe == 0) return Leitura::dados;
+    const ssize_t n = ::read(fd, buf, cabe);
     if (n > 0) {
       saida.append(buf, static_cast<std::size_t>(n));
-      continue;
+      return Leitura::dados;
     }
     if (n < 0 && errno == EINTR) continue;
-    return n < 0 && errno == EAGAIN;
+    return n < 0 && errno == EAGAIN ? Leitura::vazio : Leitura::fim;
   }
 }
 
@@ -53,8 +59,12 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
   }
 
   const bool comLimite = pedido.limite.count() > 0;
+  const bool grupoProprio = comLimite || pedido.limiteSaida > 0;
+  // One byte past the cap tells a child that passed it from one that stopped there.
+  const std::size_t maximo =
+      pedido.limiteSaida > 0 ? pedido.limiteSaida + 1 : std::numeric_limits<std::size_t>::max();
   const auto lancado = lancarFilho(
-      *programa, {entrada ? entrada->leitura.get() : -1, saida->escrita.get(), saida->escrita.get()}, comLimite);
+      *programa, {entrada ? entrada->leitura.get() : -1, saida->escrita.get(), saida->escrita.get()}, grupoProprio);
   if (!lancado) return lancado.falha();
   const pid_t pid = *lancado;
   const auto inicio = Relogio::now();
@@ -102,13 +112,18 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
     if (prontos < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      ::kill(comLimite ? -pid : pid, SIGKILL);
+      ::kill(grupoProprio ? -pid : pid, SIGKILL);
       esperarFilho(pid);
       return falhaErrno("poll", e);
     }
 
     if (iLeitura < n && fds[iLeitura].revents != 0) {
-      if (!lerDisponivel(leitura.get(), resultado.saida)) leitura.fechar();
+      if (lerUmaVez(leitura.get(), resultado.saida, maximo) == Leitura::fim) leitura.fechar();
+      if (resultado.saida.size() >= maximo) {
+        ::kill(-pid, SIGKILL);
+        resultado.codigo = esperarFilho(pid);
+        break;
+      }
     }
     if (iEscrita < n && fds[iEscrita].revents != 0) {
       const ssize_t w = ::write(escrita.get(), pendente.data(), pendente.size());
@@ -134,7 +149,14 @@ Resultado<SaidaProcesso> ProcessosLinux::executar(const PedidoProcesso& pedido) 
   }
   // What the child wrote before it ended is in the pipe; a grandchild that still holds the pipe
   // open is not waited for.
-  if (leitura) lerDisponivel(leitura.get(), resultado.saida);
+  if (leitura) {
+    while (resultado.saida.size() < maximo && lerUmaVez(leitura.get(), resultado.saida, maximo) == Leitura::dados) {
+    }
+  }
+  if (resultado.saida.size() >= maximo) {
+    resultado.saida.resize(pedido.limiteSaida);
+    resultado.saidaExcedida = true;
+  }
   return resultado;
 }
 

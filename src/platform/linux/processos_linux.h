@@ -10,8 +10,8 @@
 namespace quorva {
 
 // Any number of threads may run children at once; each call owns its pipes and its child.
-// A child with a time limit gets a process group of its own, so that the limit ends everything it
-// started; without a limit it stays in ours and may ask on our terminal (pkexec does).
+// A child with a time or output limit gets a process group of its own, so that the limit ends
+// everything it started; without one it stays in ours and may ask on our terminal (pkexec does).
 // The child's environment and its program come from ambiente_filho.h. Needs pidfd_open (Linux 5.3
 // or later).
 // executarComoUsuario finds the session's user, display and credential through `origem` and puts

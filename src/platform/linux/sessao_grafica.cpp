@@ -3,20 +3,46 @@
 #include <X11/Xauth.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "base/posse.h"
-#include "platform/linux/descritor.h"
+#include "platform/linux/descritores_disco.h"
 #include "platform/linux/ler_texto.h"
 
 namespace quorva {
 namespace {
 
 constexpr std::string_view kCookie = "MIT-MAGIC-COOKIE-1";
+
+// The whole of an Xauthority file, when it is a regular file of at most kMaximoXauthority bytes.
+// Opened through a bare reference first (descritores_disco.h): a FIFO or a device put in its place
+// is never opened for reading, so it can neither block the caller nor be acted on as root; a link
+// in the last element is refused, as the file may sit in a folder its user controls. Read at most
+// one byte past the cap, so a file that grows meanwhile cannot keep the reader going.
+std::optional<std::string> lerXauthority(const std::string& arquivo) {
+  const auto fd = abrirRegular(AT_FDCWD, arquivo, O_RDONLY, false, arquivo);
+  if (!fd) return std::nullopt;
+  std::string dados(kMaximoXauthority + 1, '\0');
+  std::size_t lidos = 0;
+  while (lidos < dados.size()) {
+    const ssize_t n = ::read(fd->get(), dados.data() + lidos, dados.size() - lidos);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    lidos += static_cast<std::size_t>(n);
+  }
+  if (lidos > kMaximoXauthority) return std::nullopt;
+  dados.resize(lidos);
+  return dados;
+}
 
 }  // namespace
 
@@ -81,12 +107,10 @@ std::optional<CredencialX11> lerCredencial(const std::string& arquivo, const std
                                            const std::string& maquina) {
   const std::string numero = numeroDisplay(display);
   if (numero.empty()) return std::nullopt;
-  // A symbolic link is not followed: the file may sit in a folder its user controls.
-  Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return std::nullopt;
-  const PosseC<FILE, std::fclose> f(::fdopen(fd.get(), "rb"));
+  auto dados = lerXauthority(arquivo);
+  if (!dados || dados->empty()) return std::nullopt;
+  const PosseC<FILE, std::fclose> f(::fmemopen(dados->data(), dados->size(), "rb"));
   if (!f) return std::nullopt;
-  fd.soltar();
   while (const PosseC<Xauth, XauDisposeAuth> e{XauReadAuth(f.get())}) {
     const bool hostCerto =
         e->family == FamilyWild || (e->family == FamilyLocal && campo(e->address, e->address_length) == maquina);

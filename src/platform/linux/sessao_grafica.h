@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,8 +46,13 @@ std::string displayAlvo(const std::optional<SessaoGrafica>& sessao, const std::s
 std::optional<std::string> arquivoAuthDoServidor(const std::string& raizProc, const std::string& display,
                                                  uid_t usuarioSessao);
 
+// An Xauthority file holds a few entries of some tens of bytes each; 1 MiB is tens of thousands of
+// them, and bounds what a file its user controls makes the agent read.
+inline constexpr std::size_t kMaximoXauthority = 1024 * 1024;
+
 // The MIT-MAGIC-COOKIE-1 entry of `arquivo` (an Xauthority file) for `display` on this host
-// (`maquina`, the node name) or for any host.
+// (`maquina`, the node name) or for any host. Only a regular file (no link in its last element,
+// no FIFO, no device) of at most kMaximoXauthority bytes is read; it is never waited on.
 std::optional<CredencialX11> lerCredencial(const std::string& arquivo, const std::string& display,
                                            const std::string& maquina);
 

@@ -2,7 +2,13 @@
 // watcher, clipf and cbget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "clipboard/anuncio_area.h"
 #include "clipboard/pedidos_clip.h"
@@ -134,6 +140,72 @@ TEST_F(AnuncioArea, ClipfListaEContaIgnorados) {
   EXPECT_EQ(clipf(t.a, t.destino, 10),
             (json{{"t", "er"}, {"r", 10}, {"e", "não foi possível abrir a área de transferência (ocupada)"}}));
   EXPECT_TRUE(t.enviadas().empty());
+}
+
+// Counts the folders opened by whole path: one look at each copied path to tell a folder from a
+// file, one more for each folder walked.
+struct DiscoContado : teste::DiscoFalso {
+  std::atomic<int> aberturas{0};
+  Resultado<std::unique_ptr<PastaAberta>> abrirPasta(const std::string& caminho) override {
+    ++aberturas;
+    return DiscoFalso::abrirPasta(caminho);
+  }
+};
+
+// A list holding one folder as many times as a list can hold: the folder is walked once, and every
+// entry gets its figures; by clipf and by the announcement alike.
+TEST_F(AnuncioArea, PastaRepetidaNaListaEMedidaUmaVez) {
+  DiscoContado contado;
+  contado.real = &t.disco;
+  PoliticaCaminhos politica{contado, t.sistema, t.pasta / "programa", contado.protegidosDoSistema()};
+  politica.recarregarPolitica();
+  AmbienteArea a{t.tarefa, t.memoria, politica, t.processos, t.a.executavel, t.a.tempos, t.a.esperar};
+  t.pastas = true;
+  t.estado->copiarArquivos(std::vector<std::string>(kMaximoArquivosLista, fora("pasta")));
+  const json item{{"p", fora("pasta")}, {"n", "pasta"}, {"s", 5}, {"d", true}};
+
+  const json resposta = clipf(a, t.destino, 7);
+  EXPECT_EQ(resposta["items"], json(std::vector<json>(kMaximoArquivosLista, item)));
+  EXPECT_EQ(contado.aberturas, static_cast<int>(kMaximoArquivosLista) + 1);
+
+  contado.aberturas = 0;
+  ASSERT_TRUE(enviarAreaTransf(a, t.destino, false));
+  EXPECT_EQ(t.enviadas().back()["items"], json(std::vector<json>(kMaximoArquivosLista, item)));
+  EXPECT_EQ(contado.aberturas, static_cast<int>(kMaximoArquivosLista) + 1);
+}
+
+// Many different folders: measured in list order until the list's budget is spent; the one under
+// way keeps what it counted, the later ones count nothing, and the log says so once.
+TEST_F(AnuncioArea, PastasDaListaMedidasAteOLimiteDaLista) {
+  std::vector<std::string> lista;
+  for (int i = 0; i < 30; ++i) {
+    const auto p = t.fora("muitas") / std::to_string(100 + i);
+    std::filesystem::create_directories(p);
+    for (int j = 0; j < 4; ++j) teste::escreverArquivo(p / std::to_string(j), "1234567");
+    lista.push_back(p.string());
+  }
+  t.a.medida.entradasPorLista = 50;
+  t.pastas = true;
+  t.estado->copiarArquivos(lista);
+  std::vector<std::int64_t> esperado(30, 0);
+  std::fill_n(esperado.begin(), 12, 28);
+  esperado[12] = 14;
+
+  const auto conferir = [&](const json& itens) {
+    std::vector<std::int64_t> tamanhos;
+    for (const auto& i : itens) tamanhos.push_back(i["s"].get<std::int64_t>());
+    EXPECT_EQ(tamanhos, esperado);
+  };
+  const std::string limite =
+      "medida de pastas: limite da lista atingido (50 entradas ou 8000 ms); as pastas seguintes ficam com o que foi "
+      "contado";
+  conferir(clipf(t.a, t.destino, 7)["items"]);
+  EXPECT_TRUE(log.esperarTexto(limite, 0ms, 1));
+  ASSERT_TRUE(enviarAreaTransf(t.a, t.destino, false));
+  conferir(t.enviadas().back()["items"]);
+  EXPECT_TRUE(log.esperarTexto(limite, 0ms, 2));
+  EXPECT_TRUE(log.esperarTexto("área de transferência: pasta copiada (112): 2 arquivo(s)", 0ms));
+  EXPECT_TRUE(log.esperarTexto("área de transferência: pasta copiada (113): 0 arquivo(s)", 0ms));
 }
 
 // Runs the watcher on its own thread and lets the test wait until it has looked at the clipboard

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "clipboard/cliplist.h"
@@ -102,6 +103,44 @@ TEST_F(AjudanteReal, AjudantePresoEhMortoNoLimite) {
   EXPECT_EQ(TemposArea{}.limiteComoUsuario, 6000ms);
 }
 
+// A helper's output read up to what a list can hold: 200 paths of the longest length, each with a
+// line end. Past that it is stopped at once, whatever its time limit.
+TEST_F(AjudanteReal, SaidaLidaAteOTamanhoDeUmaLista) {
+  const std::string longo(kMaximoBytesCaminho, 'a');
+  std::string cheia;
+  for (std::size_t i = 0; i < kMaximoArquivosLista; ++i) cheia += '/' + longo.substr(1) + "\r\n";
+  ASSERT_EQ(cheia.size(), kMaximoSaidaCliplist);
+  teste::escreverArquivo(t.pasta / "cheia.txt", cheia);
+  teste::escreverArquivo(t.pasta / "demais.txt", cheia + "/");
+
+  struct Caso {
+    const char* nome;
+    std::string corpo;
+    std::optional<std::size_t> caminhos;  // nothing: the list fails as too long
+  };
+  const Caso casos[] = {
+      {"lista no limite", "exec cat " + (t.pasta / "cheia.txt").string() + "\n", kMaximoArquivosLista},
+      {"um byte além", "exec cat " + (t.pasta / "demais.txt").string() + "\n", std::nullopt},
+      {"sem fim", "while :; do echo /sem/fim; done\n", std::nullopt},
+      {"sem fim, rápido", "exec yes /sem/fim\n", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    script(c.corpo);
+    // The whole time limit of the helper: a cut by time would read "tempo esgotado".
+    const auto lista = arquivosComoUsuario(t.processos, t.a.executavel, TemposArea{}.limiteComoUsuario);
+    if (c.caminhos) {
+      ASSERT_TRUE(lista) << lista.falha().texto;
+      EXPECT_EQ(lista->size(), *c.caminhos);
+      EXPECT_EQ(lista->front(), '/' + longo.substr(1));
+    } else {
+      ASSERT_FALSE(lista);
+      EXPECT_EQ(lista.falha().texto, "saída grande demais ao ler a lista como usuário");
+    }
+  }
+  EXPECT_EQ(kMaximoSaidaCliplist, 200u * 4097u);
+}
+
 // The cliplist command over the fake clipboard.
 TEST_F(ListaArquivos, ComandoCliplist) {
   struct Caso {
@@ -112,6 +151,12 @@ TEST_F(ListaArquivos, ComandoCliplist) {
   };
   const Caso casos[] = {
       {[&] { t.estado->copiarArquivos({"/a", "/b c"}); }, 0, "/a\n/b c\n", ""},
+      // What could not be a line of the output, or a path this system opens, is left out.
+      {[&] {
+         t.estado->copiarArquivos({"/um\ndois", std::string(kMaximoBytesCaminho + 1, 'x'), "/tres\r",
+                                   std::string(kMaximoBytesCaminho, 'y'), "/quatro"});
+       },
+       0, std::string(kMaximoBytesCaminho, 'y') + "\n/quatro\n", ""},
       {[&] {
          t.estado->copiarTexto("x");
          t.estado->dono = Lista{"/do/dono"};

@@ -57,23 +57,6 @@ TEST_F(PassagemTeste, CaminhosRelativosEOutraCaixaFicamFora) {
   EXPECT_EQ(pastaSaida(disco), (area / "saida").string());
 }
 
-TEST_F(PassagemTeste, MedirPastaContaArquivosSemSeguirLinks) {
-  const fs::path p = base.tmp / "medir";
-  fs::create_directories(p / "sub" / "mais");
-  escreverArquivo(p / "a.txt", "12345");
-  escreverArquivo(p / "sub" / "b.bin", std::string(1000, 'b'));
-  escreverArquivo(p / "sub" / "mais" / "c", "");
-  fs::create_directory_symlink("/etc", p / "etc");
-  fs::create_directory_symlink(".", p / "sub" / "laco");
-  fs::create_symlink(p / "a.txt", p / "link.txt");
-
-  MedidaPasta m = medirPasta(disco, p.string());
-  EXPECT_EQ(m.arquivos, 3);
-  EXPECT_EQ(m.bytes, 1005);
-
-  EXPECT_EQ(medirPasta(disco, (p / "nada").string()).arquivos, 0);
-}
-
 TEST_F(PassagemTeste, PacotesAntigosSaoOsZipMaisVelhosQueAIdade) {
   const fs::path saida = area / "saida";
   fs::create_directories(saida / "pasta-velha.zip");

@@ -73,8 +73,9 @@ TEST(ConsolesLinux, ProgramaAusenteNaoAbre) {
   teste::SistemaFalso sistema;
   sistema.env = {{"DISPLAY", ":9"}};
   const OrigemSessaoX11 origem = OrigemSessaoX11::soDisplay(":9");
-  EXPECT_EQ(abrirNoDisplay({"xterm", "-e", "programa-que-nao-existe"}, origem, sistema),
-            falhou("não consegui executar programa-que-nao-existe: No such file or directory"));
+  const auto aberto = abrirNoDisplay({"xterm", "-e", "programa-que-nao-existe"}, origem, sistema);
+  ASSERT_FALSE(aberto);
+  EXPECT_EQ(aberto.falha(), Falha{"não consegui executar programa-que-nao-existe: No such file or directory"});
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/descritor.h"
 #include "support/pasta_temporaria.h"
+#include "support/processos_vivos.h"
 
 namespace quorva {
 namespace {
+
+using teste::terminaDentroDe;
 
 using namespace std::chrono_literals;
 
@@ -100,14 +100,6 @@ TEST(Processos, FilhoQueNaoLeAEntradaNaoDerrubaOProcesso) {
   EXPECT_EQ(sigismember(&pendentes, SIGPIPE), 0);
 }
 
-// A killed process needs a moment to die; its pidfd becomes readable when it has.
-bool terminaDentroDe(pid_t pid, std::chrono::milliseconds prazo) {
-  Descritor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  if (!pidfd) return errno == ESRCH;
-  pollfd p{pidfd.get(), POLLIN, 0};
-  return ::poll(&p, 1, static_cast<int>(prazo.count())) == 1;
-}
-
 TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
   const auto inicio = std::chrono::steady_clock::now();
   const auto s = rodar({"sh", "-c", "sleep 60 & echo $!; wait"}, std::nullopt, 2s);
@@ -117,6 +109,43 @@ TEST(Processos, LimiteDeTempoMataOFilhoESeuGrupo) {
   ASSERT_FALSE(s.saida.empty()) << "o neto não chegou a ser iniciado dentro do limite";
   const pid_t neto = std::stoi(s.saida);
   EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
+}
+
+// A child whose output passes its cap is stopped there with everything in its process group,
+// whether or not it also has a time limit; one that stops at the cap is read whole.
+TEST(Processos, LimiteDeSaidaParaOFilhoESeuGrupo) {
+  struct Caso {
+    std::vector<std::string> argv;
+    std::chrono::milliseconds limite;
+    bool excedida;
+    int codigo;
+    bool neto = false;  // the first line names a grandchild that must end too
+  };
+  constexpr std::size_t kLimite = 100000;
+  const Caso casos[] = {
+      {{"yes"}, 0ms, true, 128 + SIGKILL},
+      {{"sh", "-c", "sleep 600 & echo $!; exec yes"}, 0ms, true, 128 + SIGKILL, true},
+      {{"sh", "-c", "while :; do echo 0123456789; done"}, 60s, true, 128 + SIGKILL},
+      {{"head", "-c", std::to_string(kLimite), "/dev/zero"}, 0ms, false, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.argv.back());
+    ProcessosLinux processos;
+    PedidoProcesso p;
+    p.argv = c.argv;
+    p.limite = c.limite;
+    p.limiteSaida = kLimite;
+    const auto r = processos.executar(p);
+    ASSERT_TRUE(r) << r.falha().texto;
+    EXPECT_EQ(r->saidaExcedida, c.excedida);
+    EXPECT_FALSE(r->tempoEsgotado);
+    EXPECT_EQ(r->codigo, c.codigo);
+    EXPECT_EQ(r->saida.size(), kLimite);
+    if (c.neto) {
+      const pid_t neto = std::stoi(r->saida);
+      EXPECT_TRUE(terminaDentroDe(neto, 20s)) << "o processo " << neto << " sobreviveu ao limite";
+    }
+  }
 }
 
 TEST(Processos, DentroDoLimiteNaoEsgota) {

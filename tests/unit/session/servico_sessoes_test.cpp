@@ -28,17 +28,21 @@
 #include "files/gravacao_lateral.h"
 #include "files/upload.h"
 #include "platform/linux/disco_linux.h"
+#include "platform/linux/ferramentas_linux.h"
 #include "support/area_transferencia_falsa.h"
 #include "support/arquivos.h"
 #include "support/captura_falsa.h"
 #include "support/captura_log.h"
 #include "support/injetor_gravador.h"
+#include "support/janelas_x11.h"
 #include "support/memoria/medidor_alocacao.h"
 #include "support/pasta_temporaria.h"
 #include "support/codificador_falso.h"
 #include "support/plataforma_falsa.h"
+#include "support/processos_vivos.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/rtp_vp8_teste.h"
+#include "support/xvfb.h"
 
 namespace quorva {
 namespace {
@@ -1048,6 +1052,46 @@ TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {
   EXPECT_EQ(falsa.ferramentas.chamadas,
             (std::vector<std::string>{"tabela 0", "tabela 1", "tabela 2", "kill 77", "svc ssh 2",
                                       "power 0 RadiruZizo: desligando a pedido do suporte"}));
+}
+
+// The terminal a session opened (run cmd) on the user's display, a root shell: gone with its shell
+// once that session closes, and once the agent stops.
+TEST_F(ServicoSessoesTeste, TerminalDaSessaoTerminaComElaEComOAgente) {
+  teste::Xvfb x("640x480x24");
+  falsa.sistema.env = {{"DISPLAY", x.display()}, {"HOME", pasta.caminho().string()}};
+  FerramentasLinux ferramentas(falsa.sistema);
+  Plataforma comTerminais{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
+                          falsa.caixa,   falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
+                          falsa.mesa,    falsa.disco,              ferramentas};
+  struct Caso {
+    const char* nome;
+    std::function<void(ServicoSessoes&, teste::ConsoleWebrtc&)> encerrar;
+  };
+  const Caso casos[] = {
+      {"o console sai", [](ServicoSessoes&, teste::ConsoleWebrtc& console) { console.fecharCanal("c"); }},
+      // What the agent does on SIGTERM.
+      {"o agente para", [](ServicoSessoes& servico, teste::ConsoleWebrtc&) { servico.encerrar(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ServicoSessoes comTerminal{AmbienteSessoes{comTerminais, valores, ambiente.pasta, ambiente.stun, estado,
+                                               ambiente.addHistory, ambiente.politica, ambiente.video}};
+    teste::JanelasX11 janelas(x.display());
+    teste::ConsoleWebrtc console({});
+    conectarEm(comTerminal, console, std::string("sid-") + c.nome);
+    std::size_t vistas = 0;
+    proxima(console, vistas);
+    console.enviarTexto("c", R"({"t":"run","r":3,"a":"cmd"})");
+    EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"ra","r":3,"ok":true})"));
+    const auto terminal = janelas.esperarJanela("RadiruZizo - CMD (administrador)", 20s);
+    ASSERT_TRUE(terminal) << "o terminal não apareceu";
+    const auto shell = teste::filhosDe(*terminal);
+    ASSERT_EQ(shell.size(), 1u) << "o terminal não tem um shell";
+
+    c.encerrar(comTerminal, console);
+    EXPECT_TRUE(teste::terminaDentroDe(*terminal, 20s)) << "o terminal sobreviveu";
+    EXPECT_TRUE(teste::terminaDentroDe(shell[0], 20s)) << "o shell do terminal sobreviveu";
+  }
 }
 
 TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {

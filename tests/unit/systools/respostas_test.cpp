@@ -68,8 +68,9 @@ TEST(Respostas, PowerDesligaSoComShutdownEEcoaA) {
 TEST(Respostas, RunAbreConsoleOuFerramentaESempreOk) {
   teste::CapturaLog log;
   teste::FerramentasFalsas f;
+  FerramentasAbertas abertos;
   for (const char* a : {"cmd", "powershell", "devmgmt", "taskmgr", "services", "winr", "outra", ""}) {
-    EXPECT_EQ(responderRun(f, 6, a), json::parse(R"({"t":"ra","r":6,"ok":true})")) << a;
+    EXPECT_EQ(responderRun(f, 6, a, abertos), json::parse(R"({"t":"ra","r":6,"ok":true})")) << a;
   }
   EXPECT_EQ(f.chamadas, (std::vector<std::string>{"console 0 RadiruZizo - CMD (administrador)",
                                                   "console 1 RadiruZizo - PowerShell (administrador)",
@@ -78,8 +79,33 @@ TEST(Respostas, RunAbreConsoleOuFerramentaESempreOk) {
   EXPECT_TRUE(log.esperarTexto("ferramenta aberta a pedido do técnico: powershell (conta do agente)", 0ms));
 
   f.falhaAbrir = falhou("nenhuma sessão gráfica ativa");
-  EXPECT_EQ(responderRun(f, 7, "cmd"), json::parse(R"({"t":"ra","r":7,"ok":true})"));
+  EXPECT_EQ(responderRun(f, 7, "cmd", abertos), json::parse(R"({"t":"ra","r":7,"ok":true})"));
   EXPECT_TRUE(log.esperarTexto("ferramenta cmd não abriu: nenhuma sessão gráfica ativa", 0ms));
+}
+
+// What a run request opened is kept by the asking session until it closes; what opens after that
+// (a request still under way when its session closed) ends at once.
+TEST(Respostas, RunEntregaOQueAbriuASessaoQuePediu) {
+  teste::FerramentasFalsas f;
+  FerramentasAbertas abertos;
+  for (const char* a : {"cmd", "taskmgr", "winr"}) responderRun(f, 1, a, abertos);
+  const auto chamadas = [&f] {
+    std::lock_guard lk(f.mu);
+    return f.chamadas;
+  };
+  EXPECT_EQ(chamadas(), (std::vector<std::string>{"console 0 RadiruZizo - CMD (administrador)", "ferramenta 1"}));
+
+  abertos.fechar();
+  EXPECT_EQ(chamadas(), (std::vector<std::string>{"console 0 RadiruZizo - CMD (administrador)", "ferramenta 1",
+                                                  "fim console 0 RadiruZizo - CMD (administrador)",
+                                                  "fim ferramenta 1"}));
+  responderRun(f, 2, "services", abertos);
+  EXPECT_EQ(chamadas().back(), "fim ferramenta 2");
+  // A console that did not open leaves nothing to end.
+  f.falhaAbrir = falhou("nenhuma sessão gráfica ativa");
+  const std::size_t antes = chamadas().size();
+  responderRun(f, 3, "powershell", abertos);
+  EXPECT_EQ(chamadas().size(), antes + 1);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "platform/linux/sessao_grafica.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/linux/estado_mesa_x11.h"
 #include "platform/linux/processos_linux.h"
@@ -72,9 +78,9 @@ class SessaoGraficaTeste : public ::testing::Test {
     std::filesystem::create_directories(pasta_ / "proc" / pid);
     teste::escreverArquivo(pasta_ / "proc" / pid / "cmdline", cmdline);
   }
-  void servidorNoProc(const std::string& pid) {
-    processo(pid, {"/usr/lib/xorg/Xorg", "-core", x_->display(), "-seat", "seat0", "-auth", auth_.string(), "-nolisten",
-                   "tcp", "vt7"});
+  void servidorNoProc(const std::string& pid, const std::filesystem::path& auth = {}) {
+    processo(pid, {"/usr/lib/xorg/Xorg", "-core", x_->display(), "-seat", "seat0", "-auth",
+                   (auth.empty() ? auth_ : auth).string(), "-nolisten", "tcp", "vt7"});
   }
 
   SessaoGrafica sessao() const { return {x_->display(), ::getuid(), (pasta_ / "casa").string()}; }
@@ -144,6 +150,88 @@ TEST_F(SessaoGraficaTeste, XauthorityQueELinkNaoELido) {
   std::filesystem::create_symlink(pasta_ / "outro.auth", pasta_ / "casa" / ".Xauthority");
   EXPECT_EQ(resolverAlvo(origem()).credencial, std::nullopt);
   EXPECT_TRUE(lerCredencial((pasta_ / "outro.auth").string(), x_->display(), maquina()));
+}
+
+// resolverAlvo on a thread of its own, given 10 s: what it found, or nothing when it was still
+// blocked. A resolution blocked opening one of `fifos` is then let go (a writer comes and leaves)
+// and joined; one spinning on a device is left behind.
+std::optional<AlvoX11> resolverAteDezSegundos(const OrigemSessaoX11& o, const std::vector<std::filesystem::path>& fifos) {
+  struct Estado {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<AlvoX11> alvo;
+  };
+  auto estado = std::make_shared<Estado>();
+  std::thread t([o, estado] {
+    AlvoX11 alvo = resolverAlvo(o);
+    std::lock_guard lk(estado->mu);
+    estado->alvo = std::move(alvo);
+    estado->cv.notify_all();
+  });
+  std::unique_lock lk(estado->mu);
+  if (estado->cv.wait_for(lk, 10s, [&] { return estado->alvo.has_value(); })) {
+    lk.unlock();
+    t.join();
+    return estado->alvo;
+  }
+  lk.unlock();
+  bool solto = false;
+  for (const auto& fifo : fifos) {
+    if (const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); w >= 0) {
+      ::close(w);
+      solto = true;
+    }
+  }
+  if (solto) {
+    t.join();
+  } else {
+    t.detach();
+  }
+  return std::nullopt;
+}
+
+// What may lie where a credential file is named instead of an Xauthority file: each is passed over
+// without waiting and without reading it, and the next source answers.
+TEST_F(SessaoGraficaTeste, CredencialQueNaoEArquivoComumEPulada) {
+  const auto fifo = pasta_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto casa = pasta_ / "casa" / ".Xauthority";
+  // A valid entry for the display, then more bytes than an Xauthority file may hold.
+  const auto grande = pasta_ / "grande.auth";
+  xauth(grande, {"add", x_->display(), ".", kCookieServidor});
+  std::filesystem::resize_file(grande, (1024 * 1024) + 1);
+  const auto noLimite = pasta_ / "no-limite.auth";
+  xauth(noLimite, {"add", x_->display(), ".", kCookieServidor});
+  std::filesystem::resize_file(noLimite, (1024 * 1024));
+
+  struct Caso {
+    const char* nome;
+    std::filesystem::path servidor;  // the X server's -auth file; empty: no server found
+    std::function<void()> casaDoUsuario;  // puts something at ~/.Xauthority
+    std::optional<std::string> cookie;    // what the resolution should give
+  };
+  const auto cookieDoUsuario = [&] { xauth(casa, {"add", x_->display(), ".", kCookieUsuario}); };
+  const auto fifoNaCasa = [&] { std::filesystem::create_symlink(fifo, casa); };
+  const Caso casos[] = {
+      {"-auth é um FIFO", fifo, cookieDoUsuario, bytes(kCookieUsuario)},
+      {"-auth é um dispositivo", "/dev/zero", cookieDoUsuario, bytes(kCookieUsuario)},
+      {"-auth passa do limite", grande, cookieDoUsuario, bytes(kCookieUsuario)},
+      {"-auth no limite", noLimite, cookieDoUsuario, bytes(kCookieServidor)},
+      {"~/.Xauthority é um FIFO", {}, [&] { ASSERT_EQ(::mkfifo(casa.c_str(), 0600), 0); }, std::nullopt},
+      {"~/.Xauthority é um link para um FIFO", {}, fifoNaCasa, std::nullopt},
+      {"~/.Xauthority é um link para um dispositivo", {}, [&] { std::filesystem::create_symlink("/dev/zero", casa); },
+       std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(casa);
+    std::filesystem::remove_all(pasta_ / "proc" / "5000");
+    if (!c.servidor.empty()) servidorNoProc("5000", c.servidor);
+    c.casaDoUsuario();
+    const auto alvo = resolverAteDezSegundos(origem(), {fifo, casa});
+    ASSERT_TRUE(alvo) << "a resolução ficou presa";
+    EXPECT_EQ(alvo->credencial ? std::optional<std::string>(alvo->credencial->dados) : std::nullopt, c.cookie);
+  }
 }
 
 TEST_F(SessaoGraficaTeste, SemSessaoODisplayDoProcessoSemCredencial) {
