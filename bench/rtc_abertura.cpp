@@ -2,17 +2,18 @@
 // console-side webrtcbin): time from the offer being applied to both channels open, and what one
 // live connection costs in memory and threads.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "medidas_processo.h"
 #include "support/rtc/console_webrtc.h"
 #include "support/rtc/lado_agente.h"
 #include "support/rtc/negociacao.h"
 
 namespace quorva {
 namespace {
+
+using namespace bench;
 
 using namespace std::chrono_literals;
 
@@ -52,21 +53,6 @@ BENCHMARK(BM_AberturaDosCanais)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-
-std::size_t heapEmUso() { return mallinfo2().uordblks; }
-
-std::size_t rss() {
-  std::ifstream f("/proc/self/statm");
-  std::size_t total = 0;
-  std::size_t residente = 0;
-  f >> total >> residente;
-  return residente * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-std::size_t threads() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                std::filesystem::directory_iterator()));
-}
 
 struct Medida {
   double heapKiB = 0;   // heap in use per agent connection

@@ -3,12 +3,10 @@
 // open uploads, and how the control channel answers while a resumed upload's pe reads a large file
 // back.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +20,15 @@
 #include "platform/linux/disco_linux.h"
 #include "screen/video.h"
 #include "session/servico_sessoes.h"
+#include "medidas_processo.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/console_webrtc.h"
 
 namespace quorva {
 namespace {
+
+using namespace bench;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -93,25 +94,6 @@ std::vector<std::uint8_t> dados(std::uint32_t r, std::string_view bytes) {
   for (int i = 0; i < 4; ++i) m[1 + i] = static_cast<std::uint8_t>(r >> (24 - 8 * i));
   std::copy(bytes.begin(), bytes.end(), m.begin() + 5);
   return m;
-}
-
-std::size_t descritores() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                std::filesystem::directory_iterator()));
-}
-
-std::size_t rss() {
-  std::ifstream f("/proc/self/statm");
-  std::size_t total = 0;
-  std::size_t residente = 0;
-  f >> total >> residente;
-  return residente * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-// Heap in use, blocks served by mmap (such as the 1 MiB write buffers) included.
-std::size_t heapEmUso() {
-  const auto m = mallinfo2();
-  return m.uordblks + m.hblkhd;
 }
 
 double mib(std::size_t depois, std::size_t antes) {
