@@ -130,21 +130,23 @@ describe('painel da área de transferência contra o agente', { timeout: 20 * PR
     assert.equal((await painel.arquivos(3)).length, 3);
   });
 
+  // More files than the computer keeps uploads open at once: the page queues the rest.
   cenario('arquivos enviados pela página vão para a área de transferência do computador', async () => {
     const origem = path.join(amb.pasta, 'do-tecnico');
     fs.mkdirSync(origem);
     const sha = arquivoAleatorio(path.join(origem, 'para colar.bin'), MiB + 3);
-    fs.writeFileSync(path.join(origem, 'nota.txt'), 'cole-me\n');
+    const nomes = ['para colar.bin', 'nota.txt', ...Array.from({ length: 10 }, (_, i) => `extra-${i}.txt`)];
+    for (const n of nomes.slice(1)) fs.writeFileSync(path.join(origem, n), `cole-me ${n}\n`);
     const passagem = path.join(amb.programData, 'RadiruZizoAccess-Area');
     await p.page.fill('#arq-area', passagem);
-    await p.page.setInputFiles('#at-colar-arquivos', [path.join(origem, 'para colar.bin'), path.join(origem, 'nota.txt')]);
+    await p.page.setInputFiles('#at-colar-arquivos', nomes.map((n) => path.join(origem, n)));
     await p.page.click('#at-colar');
-    await painel.esperarEstado(/^2 arquivo\(s\) na área de transferência do computador/);
+    await painel.esperarEstado(/^12 arquivo\(s\) na área de transferência do computador/);
     const uris = (await area.ler('text/uri-list')).toString('utf8').split(/\r?\n/).filter(Boolean);
     const caminhos = uris.map((u) => decodeURIComponent(new URL(u).pathname));
-    assert.equal(caminhos.length, 2);
+    assert.equal(caminhos.length, 12);
     for (const c of caminhos) assert.equal(path.dirname(path.dirname(c)), passagem, c);
-    assert.deepEqual(caminhos.map((c) => path.basename(c)).sort(), ['nota.txt', 'para colar.bin']);
+    assert.deepEqual(caminhos.map((c) => path.basename(c)).sort(), [...nomes].sort());
     assert.equal(await shaArquivo(caminhos.find((c) => c.endsWith('para colar.bin'))), sha);
     // What the technician placed is not announced back: said plainly.
     await painel.receber();
