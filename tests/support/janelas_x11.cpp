@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "platform/linux/propriedade_x11.h"
+
 namespace quorva::teste {
 namespace {
 
@@ -21,19 +23,9 @@ std::optional<std::string> titulo(Display* d, Window w) {
 }
 
 std::optional<pid_t> pidDaJanela(Display* d, Window w) {
-  const Atom atomo = XInternAtom(d, "_NET_WM_PID", False);
-  Atom tipo = None;
-  int formato = 0;
-  unsigned long n = 0;
-  unsigned long resta = 0;
-  unsigned char* dados = nullptr;
-  if (XGetWindowProperty(d, w, atomo, 0, 1, False, XA_CARDINAL, &tipo, &formato, &n, &resta, &dados) != Success) {
-    return std::nullopt;
-  }
-  std::optional<pid_t> pid;
-  if (dados != nullptr && formato == 32 && n == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(dados));
-  if (dados != nullptr) XFree(dados);
-  return pid;
+  const auto p = lerPropriedadeX11(d, w, XInternAtom(d, "_NET_WM_PID", False), 1, XA_CARDINAL);
+  if (!p || !p->dados || p->formato != 32 || p->itens != 1) return std::nullopt;
+  return static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(p->dados.get()));
 }
 
 }  // namespace
