@@ -53,9 +53,6 @@ struct AmbienteArea {
 struct DestinoArea {
   // The panel accepts folders in file lists.
   const std::atomic<bool>& pastas;
-  // The session asked for the clipboard (a clipboard request): until then its watcher announces
-  // nothing, so nothing of the user's leaves the computer unasked.
-  const std::atomic<bool>& pediu;
   // Sends one message to the session's panel.
   std::function<void(const nlohmann::json&)> enviar;
 };

@@ -14,6 +14,8 @@
 #include "rtc/conexao_par.h"
 #include "screen/controle_taxa.h"
 #include "screen/entrada_mensagem.h"
+#include "clipboard/pedidos_area.h"
+#include "files/pedidos_arquivos.h"
 #include "session/bloqueio.h"
 #include "session/controle.h"
 #include "session/enlace_sessoes.h"
@@ -21,6 +23,8 @@
 #include "session/estatisticas.h"
 #include "session/info.h"
 #include "session/nome_so.h"
+#include "session/pedidos_sessao.h"
+#include "systools/pedidos_sistema.h"
 #include "platform/descricao_so.h"
 #include "session/qualidade.h"
 #include "session/remontagem_ctl.h"
@@ -76,6 +80,11 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
                        [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso(),
                        ambiente_.video},
       prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {
+  registrarPedidosArquivos(tabela_, ambiente_.politica);
+  registrarPedidosArea(tabela_, area_);
+  registrarPedidosSistema(tabela_, ambiente_.plataforma.ferramentas);
+  if (ambiente_.maisPedidos) ambiente_.maisPedidos(tabela_);
+  registrarPedidosSessao(tabela_, *this);
   // Without the track there is no video to pace.
   if (ambiente_.video.trilha()) emTarefa([this](std::stop_token parar) { controlarTaxa(parar); });
 }
@@ -166,6 +175,9 @@ void ServicoSessoes::sairDoPreparo(const std::shared_ptr<Session>& s) {
 void ServicoSessoes::handleOffer(const OfertaAceita& oferta, const EnviarResposta& responder) {
   auto s = std::make_shared<Session>();
   s->registro = &registro_;
+  s->tarefas = &tarefas_;
+  s->filas = tabela_.criarFilas();
+  s->definirEstados(tabela_.criarEstados());
   s->sid = oferta.sid;
   s->recebimento = std::make_unique<RecebimentoTela>(ambiente_.politica);
   if (!reservar(s)) return;
@@ -339,15 +351,10 @@ void ServicoSessoes::joined(Session& s) {
 void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view motivo) {
   s->done.request_stop();
   bool registrada = false;
-  s->filaSetpw.descartar();
-  s->filaCallc.descartar();
-  s->filaBlock.descartar();
-  s->filaArquivos.descartar();
-  // A download waiting for room sees its transfer cancelled and ends; an upload keeps what it wrote.
-  s->xf.fecharTodas();
+  bool ultima = false;
+  for (const auto& fila : s->filas) fila->descartar();
+  s->encerrarEstados();
   if (s->recebimento) s->recebimento->fechar();
-  // Nothing this session opened with the agent's rights stays on the user's desktop after it.
-  s->ferramentas.fechar();
   desbloquearAoFechar(ambiente_.valores.filaEntrada, *s);
   std::shared_ptr<ConexaoPar> pc;
   {
@@ -360,12 +367,16 @@ void ServicoSessoes::close(const std::shared_ptr<Session>& s, std::string_view m
       registro_.sessoes.erase(it);
       registrada = true;
     }
+    ultima = registro_.sessoes.empty();
     if (registro_.cancelarCaptura && semTelaAberta()) {
       registro_.cancelarCaptura();
       registro_.cancelarCaptura = nullptr;
     }
   }
   if (registrada) logar("suporte saiu:", motivo);
+  for (const auto& aoFechar : tabela_.fechamentos()) {
+    emTarefa([aoFechar, sessao = static_cast<const SessaoPedido*>(s.get()), ultima](std::stop_token) { aoFechar(sessao, ultima); });
+  }
   if (pc) pc->fechar();
 }
 

@@ -10,6 +10,7 @@
 #include "clipboard/ambiente_area.h"
 #include "clipboard/memoria_area.h"
 #include "base/temporizador.h"
+#include "pedidos/tabela_pedidos.h"
 #include "rtc/canal_dados.h"
 #include "screen/captura_tela.h"
 #include "screen/cpu.h"
@@ -39,6 +40,8 @@ class ServicoSessoes : public Sessoes {
   void sendInfo(Session& s);
 
   RegistroSessoes& registro() { return registro_; }
+  // Every control request type and how it is served; complete once the service is constructed.
+  const TabelaPedidos& tabela() const { return tabela_; }
   // osName of this computer, found once.
   const std::string& nomeSistema() const { return nomeSistema_; }
   EstadoTela& tela() { return ambiente_.valores.tela; }
@@ -78,6 +81,7 @@ class ServicoSessoes : public Sessoes {
 
   AmbienteSessoes ambiente_;
   const LimitesSessoes limites_;
+  TabelaPedidos tabela_;  // before everything whose tasks serve requests from it
   RegistroSessoes registro_;
   std::set<std::shared_ptr<Session>> emPreparo_;  // muSessoes: sessions in handleOffer
   bool encerrando_ = false;                       // muSessoes

@@ -70,11 +70,10 @@ struct AmbienteTesteArea {
                  [this](std::chrono::milliseconds d) { pausas.push_back(d); }};
 
   std::atomic<bool> pastas{false};
-  std::atomic<bool> pediu{true};
   std::mutex mu;
   std::condition_variable cv;
   std::vector<nlohmann::json> mensagens;
-  DestinoArea destino{pastas, pediu, [this](const nlohmann::json& v) {
+  DestinoArea destino{pastas, [this](const nlohmann::json& v) {
                         std::lock_guard lk(mu);
                         mensagens.push_back(v);
                         cv.notify_all();

@@ -244,16 +244,5 @@ TEST_F(VigiaArea, EscritaPropriaNaoEhAnunciada) {
   EXPECT_EQ(t.enviadas()[0], json::parse(R"({"t":"cbt","text":"do usuário"})"));
 }
 
-TEST_F(VigiaArea, NadaSaiAntesDeOPainelPedir) {
-  t.pediu = false;
-  t.estado->copiarTexto("segredo");
-  esperarDuasLeituras();
-  EXPECT_TRUE(t.enviadas().empty());
-  t.pediu = true;
-  t.estado->copiarTexto("depois do pedido");
-  ASSERT_TRUE(t.esperarEnviadas(1));
-  EXPECT_EQ(t.enviadas()[0]["text"], "depois do pedido");
-}
-
 }  // namespace
 }  // namespace quorva

@@ -27,6 +27,7 @@
 #include "core/senha.h"
 #include "files/gravacao_lateral.h"
 #include "files/upload.h"
+#include "pedidos/fila_pedidos.h"
 #include "platform/linux/posix/disco_linux.h"
 #include "platform/linux/posix/ferramentas_linux.h"
 #include "support/area_transferencia_falsa.h"
@@ -648,22 +649,27 @@ TEST_F(ServicoSessoesTeste, SetpwUmPorVezComEsperaLimitada) {
   std::size_t vistas = 0;
   proxima(console, vistas);
   // A wrong current password keeps the first request in hand for a second; the ones behind it fail
-  // at once on the new password's rules. Four wait, the rest are refused.
+  // at once on the new password's rules. kPedidosEmEspera wait; the two beyond them are answered at
+  // once that they were refused.
   console.enviarTexto("c", R"({"t":"setpw","r":1,"cur":"errada","nova":"Senha-Nova1"})");
-  for (int r = 2; r <= 7; ++r) {
+  const int ultimo = 3 + static_cast<int>(kPedidosEmEspera);
+  for (int r = 2; r <= ultimo; ++r) {
     console.enviarTexto("c", R"({"t":"setpw","r":)" + std::to_string(r) + R"(,"cur":"Senha-Antiga1","nova":"x"})");
   }
+  std::vector<int> recusados;
   std::vector<int> servidos;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 1; i <= ultimo; ++i) {
     auto er = proxima(console, vistas);
     ASSERT_EQ(er["t"], "er") << er;
-    servidos.push_back(er["r"].get<int>());
+    (er["e"] == "pedidos demais em espera; tente de novo" ? recusados : servidos).push_back(er["r"].get<int>());
   }
-  EXPECT_EQ(servidos, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(recusados, (std::vector<int>{ultimo - 1, ultimo}));
+  ASSERT_EQ(servidos.size(), kPedidosEmEspera + 1);
+  for (int i = 0; i < static_cast<int>(servidos.size()); ++i) EXPECT_EQ(servidos[i], i + 1);
   EXPECT_TRUE(log.esperarTexto("pedidos setpw recusados por excesso (1 até agora)", 0s));
-  // The queue is idle again: the next request is served, and nothing of 6 or 7 came before it.
-  console.enviarTexto("c", R"({"t":"setpw","r":8,"cur":"Senha-Antiga1","nova":"x"})");
-  EXPECT_EQ(proxima(console, vistas)["r"], 8);
+  // The queue is idle again: the next request is served.
+  console.enviarTexto("c", R"({"t":"setpw","r":100,"cur":"Senha-Antiga1","nova":"x"})");
+  EXPECT_EQ(proxima(console, vistas)["r"], 100);
   EXPECT_TRUE(estado.confereSenha(kId, "Senha-Antiga1"));
 }
 
@@ -710,15 +716,19 @@ TEST_F(ServicoSessoesTeste, ArquivosListarPeloCanalEFecharEncerraATransferencia)
     ASSERT_EQ(servico.registro().sessoes.size(), 1u);
     s = *servico.registro().sessoes.begin();
   }
-  const auto transferencia = s->xf.achar(12);
-  ASSERT_TRUE(transferencia);
-  EXPECT_FALSE(transferencia->cancel);
-  // The session's end closes it.
+  // The upload holds its side file open...
+  const auto abertosNaPasta = [&docs] {
+    int n = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code e;
+      if (fs::read_symlink(fd.path(), e).parent_path() == docs) ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(abertosNaPasta(), 1);
+  // ...until the session's end closes it.
   servico.close(s, "teste");
-  EXPECT_TRUE(transferencia->cancel);
-  EXPECT_FALSE(s->xf.achar(12));
-  std::lock_guard lk(transferencia->mu);
-  EXPECT_FALSE(transferencia->f);
+  EXPECT_EQ(abertosNaPasta(), 0);
 }
 
 TEST_F(ServicoSessoesTeste, EnvioPeloCanalDeControleEPelaRotaDaTela) {
@@ -1054,6 +1064,26 @@ TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {
                                       "power 0 RadiruZizo: desligando a pedido do suporte"}));
 }
 
+// A console acting on many services at once hears back about every one of them.
+TEST_F(ServicoSessoesTeste, RajadaDePedidosDoSistemaTodosRespondidos) {
+  teste::ConsoleWebrtc console({});
+  conectar(console);
+  std::size_t vistas = 0;
+  proxima(console, vistas);
+  constexpr int kRajada = 16;
+  for (int r = 1; r <= kRajada; ++r) {
+    console.enviarTexto("c", json{{"t", r % 2 ? "svcact" : "run"}, {"r", r}, {"n", "ssh"}, {"a", r % 2 ? "start" : "winr"}}.dump());
+  }
+  std::vector<int> respondidos;
+  for (int i = 0; i < kRajada; ++i) {
+    auto resposta = proxima(console, vistas);
+    EXPECT_EQ(resposta["t"], resposta["r"].get<int>() % 2 ? "sa" : "ra") << resposta;
+    respondidos.push_back(resposta["r"].get<int>());
+  }
+  std::sort(respondidos.begin(), respondidos.end());
+  for (int i = 0; i < kRajada; ++i) EXPECT_EQ(respondidos[i], i + 1);
+}
+
 // The terminal a session opened (run cmd) on the user's display, a root shell: gone with its shell
 // once that session closes, and once the agent stops.
 TEST_F(ServicoSessoesTeste, TerminalDaSessaoTerminaComElaEComOAgente) {
@@ -1159,8 +1189,7 @@ TEST_F(ServicoSessoesTeste, EncerrarFechaTudoERecusaOfertas) {
   EXPECT_EQ(servico.contarAbertas(), 0);
 }
 
-// The clipboard requests reach the sync, the first hello starts the session's one watcher, and the
-// watcher may announce only once the panel made a clipboard request.
+// The clipboard requests reach the sync, and the first hello starts the session's one watcher.
 TEST_F(ServicoSessoesTeste, AreaDeTransferenciaPedidosEUmVigia) {
   auto area = std::make_shared<teste::EstadoAreaFalsa>();
   falsa.mesa.fabricaArea = [area] { return std::make_unique<teste::AreaTransferenciaFalsa>(area); };
@@ -1180,14 +1209,11 @@ TEST_F(ServicoSessoesTeste, AreaDeTransferenciaPedidosEUmVigia) {
 
   console.enviarTexto("c", R"({"t":"hello","pasta":true})");
   ASSERT_EQ(proxima(console, vistas)["t"], "info");
-  EXPECT_TRUE(s->pastas);
-  EXPECT_FALSE(s->areaPedida);
 
   area->copiarTexto("copiado");
   console.enviarTexto("c", R"({"t":"cbget","r":1})");
   EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbt","text":"copiado"})"));
   EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbget","r":1})"));
-  EXPECT_TRUE(s->areaPedida);
   console.enviarTexto("c", R"({"t":"clipt","r":2,"text":"do painel"})");
   EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"clipt","r":2,"ok":true})"));
   EXPECT_EQ(area->textoAtual(), "do painel");
@@ -1199,6 +1225,35 @@ TEST_F(ServicoSessoesTeste, AreaDeTransferenciaPedidosEUmVigia) {
   // Once every task of the service has ended, each watcher has had its one look.
   comVigia.encerrar();
   EXPECT_EQ(area->lerSequencias(), 1);
+}
+
+// From the first hello on, what the user copies is announced without any clipboard request, folders
+// included when the hello said the panel takes them.
+TEST_F(ServicoSessoesTeste, OVigiaAnunciaDesdeOPrimeiroHello) {
+  namespace fs = std::filesystem;
+  auto area = std::make_shared<teste::EstadoAreaFalsa>();
+  falsa.mesa.fabricaArea = [area] { return std::make_unique<teste::AreaTransferenciaFalsa>(area); };
+  LimitesSessoes limites;
+  limites.area.periodoVigia = 20ms;
+  ServicoSessoes comVigia{ambiente, limites};
+  teste::ConsoleWebrtc console({});
+  conectarEm(comVigia, console, "sid-vigia");
+  std::size_t vistas = 0;
+  ASSERT_EQ(proxima(console, vistas)["t"], "info");
+
+  console.enviarTexto("c", R"({"t":"hello","pasta":true})");
+  ASSERT_EQ(proxima(console, vistas)["t"], "info");
+  area->copiarTexto("copiado depois do hello");
+  EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbt","text":"copiado depois do hello"})"));
+
+  const fs::path copiada = pasta.caminho() / "copiada";
+  fs::create_directories(copiada);
+  area->copiarArquivos({copiada.string()});
+  const json cb = proxima(console, vistas);
+  EXPECT_EQ(cb["t"], "cb");
+  ASSERT_EQ(cb["items"].size(), 1u) << cb;
+  EXPECT_EQ(cb["items"][0]["n"], "copiada");
+  EXPECT_EQ(cb["items"][0]["d"], true);
 }
 
 struct CasoVideo {

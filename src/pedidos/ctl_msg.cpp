@@ -1,4 +1,4 @@
-#include "session/ctl_msg.h"
+#include "pedidos/ctl_msg.h"
 
 #include <limits>
 
@@ -6,7 +6,6 @@
 
 #include "base/campos_json.h"
 #include "base/estrutura_json.h"
-#include "session/limites_sessoes.h"
 
 namespace quorva {
 namespace {

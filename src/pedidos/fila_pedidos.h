@@ -14,10 +14,20 @@
 #include <mutex>
 #include <optional>
 
-#include "session/ctl_msg.h"
-#include "session/limites_sessoes.h"
+#include "pedidos/ctl_msg.h"
 
 namespace quorva {
+
+// Requests of one kind waiting behind the ones in hand, per session, unless a queue says otherwise:
+// room for a burst of a panel's requests (a console refreshing every table and acting on a few
+// services at once); beyond it a request is answered with an error at once.
+inline constexpr std::size_t kPedidosEmEspera = 32;
+
+// The error text of a request refused because too many of its kind wait.
+inline constexpr const char* kPedidoRecusadoPorExcesso = "pedidos demais em espera; tente de novo";
+
+// Refused requests of one kind are logged at the first and then at every this many.
+inline constexpr std::uint64_t kIntervaloLogRecusas = 50;
 
 class FilaPedidos {
  public:
@@ -27,7 +37,7 @@ class FilaPedidos {
   enum class Entrada {
     servir,    // the caller starts a serving task, which serves this request first
     naFila,    // every server is busy; one of them will take it
-    recusado,  // too many waiting: dropped
+    recusado,  // too many waiting: not taken, the caller answers it
   };
 
   // On servir the request is left to the caller; on naFila it is moved into the queue.

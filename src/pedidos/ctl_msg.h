@@ -8,7 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/estrutura_json.h"
+
 namespace quorva {
+
+// How much structure a control text may carry; one beyond either limit is ignored, like a text that
+// is not JSON, before a parser builds anything of it. A request is one flat object: its deepest
+// member is a point of "pts" (three levels), its longest lists a stroke's 400 points (about 1,200
+// values) and the paths of a clipboard request (one per file). Parsing takes some tens of bytes per
+// value besides the text: a text within these limits costs at most about 2 MB more (1.7 MB measured
+// for 16,384 members), where 8 MiB of nested brackets took 250 MB and one list of zeros 100 MB.
+inline constexpr LimitesJson kLimitesTextoCtl{.profundidade = 16, .elementos = 16384};
 
 struct ctlMsg {
   std::string T;

@@ -1,4 +1,4 @@
-#include "session/ctl_msg.h"
+#include "pedidos/ctl_msg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "session/limites_sessoes.h"
 #include "support/memoria/medidor_alocacao.h"
 
 namespace quorva {
