@@ -44,6 +44,9 @@ void PintorCairo::polilinha(std::span<const PontoUi> pontos, int largura, CorArg
   cairo_set_line_width(cr_, largura <= 0 ? 1 : largura);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  // Round joins of a few pixels need no finer arcs than half a pixel; cairo's default tenth of a
+  // pixel makes many times the edges to fill.
+  cairo_set_tolerance(cr_, 0.5);
   cairo_move_to(cr_, pontos[0].x, pontos[0].y);
   // One point: a zero-length segment, which a round cap draws as a dot.
   if (pontos.size() == 1) cairo_line_to(cr_, pontos[0].x, pontos[0].y);
