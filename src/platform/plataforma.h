@@ -18,6 +18,7 @@
 #include "platform/servico.h"
 #include "platform/sistema.h"
 #include "platform/telas.h"
+#include "platform/ui.h"
 
 namespace quorva {
 
@@ -37,6 +38,7 @@ struct Plataforma {
   Mesa& mesa;
   Disco& disco;
   FerramentasSistema& ferramentas;
+  Ui& ui;
 };
 
 // The real backend of this build (Linux/X11 or Windows). Lives until the process ends. main() makes

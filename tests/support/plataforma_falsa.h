@@ -199,6 +199,42 @@ struct FerramentasFalsas : FerramentasSistema {
   Resultado<std::unique_ptr<FerramentaAberta>> abrir(const std::string& chamada);
 };
 
+// Windows are never made: each abrir() is recorded with its controller, and its thread's handle
+// keeps what is posted to it, for the test to run or drop.
+struct FioJanelaFalso : FioJanela {
+  std::mutex mu;
+  std::vector<std::function<void(ControleJanela&, JanelaAberta&)>> postadas;
+  bool fechada = false;
+
+  void postar(std::function<void(ControleJanela&, JanelaAberta&)> f) override {
+    const std::lock_guard<std::mutex> l(mu);
+    if (!fechada) postadas.push_back(std::move(f));
+  }
+  void fechar() override {
+    const std::lock_guard<std::mutex> l(mu);
+    fechada = true;
+  }
+};
+
+struct UiFalsa : Ui {
+  struct Aberta {
+    OpcoesJanela opcoes;
+    std::unique_ptr<ControleJanela> controle;
+    std::function<void()> aoSair;
+    std::shared_ptr<FioJanelaFalso> fio;
+  };
+  std::mutex mu;
+  std::vector<Aberta> abertas;
+
+  std::shared_ptr<FioJanela> abrir(const OpcoesJanela& opcoes, std::unique_ptr<ControleJanela> controle,
+                                   std::function<void()> aoSair) override {
+    auto fio = std::make_shared<FioJanelaFalso>();
+    const std::lock_guard<std::mutex> l(mu);
+    abertas.push_back(Aberta{opcoes, std::move(controle), std::move(aoSair), fio});
+    return fio;
+  }
+};
+
 // A complete fake platform whose installer-log folders are inside pasta.
 struct PlataformaFalsa {
   explicit PlataformaFalsa(const std::filesystem::path& pasta);
@@ -216,9 +252,10 @@ struct PlataformaFalsa {
   MesaFalsa mesa;
   DiscoFalso disco;
   FerramentasFalsas ferramentas;
+  UiFalsa ui;
   Plataforma plataforma{sistema,           processos, protecao, servico, elevacao, caixa,
                         pastaCompartilhada, carga,     telas,    parada,   mesa,  disco,
-                        ferramentas};
+                        ferramentas,        ui};
 };
 
 }  // namespace quorva::teste

@@ -11,6 +11,7 @@
 #include "platform/linux/systemd/servico_linux.h"
 #include "platform/linux/posix/sistema_linux.h"
 #include "platform/linux/x11/telas_x11.h"
+#include "platform/linux/ui/ui_x11.h"
 #include "platform/plataforma.h"
 
 namespace quorva {
@@ -30,9 +31,10 @@ Plataforma& plataformaDoSistema() {
   static MesaX11 mesa;
   static DiscoLinux disco{sistema, OrigemDisco::doSistema()};
   static FerramentasLinux ferramentas{sistema};
+  static UiX11 ui;
   static Plataforma plataforma{sistema,           processos, protecao, servico, elevacao,   caixa,
                                pastaCompartilhada, carga,     telas,    parada,   mesa,       disco,
-                               ferramentas};
+                               ferramentas,        ui};
   return plataforma;
 }
 
