@@ -17,17 +17,26 @@ class MedidaLargura {
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, MedidaLargura> &&
              std::is_invocable_r_v<int, F&, std::u16string_view>)
-  MedidaLargura(F&& f)  // NOLINT(google-explicit-constructor): made at every call site
-      : objeto_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        chamar_([](void* o, std::u16string_view s) -> int {
-          return (*static_cast<std::remove_reference_t<F>*>(o))(s);
-        }) {}
+  MedidaLargura(F&& f) {  // NOLINT(google-explicit-constructor): made at every call site
+    using T = std::remove_reference_t<F>;
+    if constexpr (std::is_function_v<T>) {
+      alvo_.funcao = &f;
+      chamar_ = [](Alvo a, std::u16string_view s) -> int { return a.funcao(s); };
+    } else {
+      alvo_.objeto = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+      chamar_ = [](Alvo a, std::u16string_view s) -> int { return (*static_cast<T*>(a.objeto))(s); };
+    }
+  }
 
-  int operator()(std::u16string_view trecho) const { return chamar_(objeto_, trecho); }
+  int operator()(std::u16string_view trecho) const { return chamar_(alvo_, trecho); }
 
  private:
-  void* objeto_;
-  int (*chamar_)(void*, std::u16string_view);
+  union Alvo {
+    void* objeto;
+    int (*funcao)(std::u16string_view);
+  };
+  Alvo alvo_{};
+  int (*chamar_)(Alvo, std::u16string_view) = nullptr;
 };
 
 // One wrapped line: code units [ini, fim) of the text and the measured width. A line broken at a
