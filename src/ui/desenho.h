@@ -82,7 +82,8 @@ class Desenho {
   bool janelaAberta() const;
 
   // Visits every stroke's points in order under the drawing lock, for the painter. visitar must not
-  // call back into this object.
+  // call back into this object; it may take the captured rectangle's read lock (always in that order:
+  // drawing lock first).
   template <class F>
   void paraCadaTraco(F&& visitar) const {
     std::lock_guard lk(mu_);
