@@ -96,6 +96,8 @@ struct CasoCharEm {
   int esperado;
 };
 
+void PrintTo(const CasoCharEm& c, std::ostream* os) { *os << c.linha << " d=" << c.d; }
+
 class ChatCharEm : public ::testing::TestWithParam<CasoCharEm> {};
 
 TEST_P(ChatCharEm, FronteiraMaisProxima) {
