@@ -12,7 +12,7 @@
 
 #include "files/abertura.h"
 #include "files/politica.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 

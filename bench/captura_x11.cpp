@@ -1,6 +1,6 @@
 // Screen capture on X11 at 1920x1080: a fresh picture with XShm and with XGetImage next to the floor
 // of one frame copy, and the answer for an unchanged screen with DAMAGE.
-#include "platform/linux/captura_x11.h"
+#include "platform/linux/x11/captura_x11.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>

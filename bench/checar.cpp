@@ -6,8 +6,8 @@
 #include <string>
 
 #include "files/politica.h"
-#include "platform/linux/disco_linux.h"
-#include "platform/linux/sistema_linux.h"
+#include "platform/linux/posix/disco_linux.h"
+#include "platform/linux/posix/sistema_linux.h"
 
 namespace quorva {
 namespace {

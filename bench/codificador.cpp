@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "quadro_sintetico.h"
 #include "screen/ffmpeg.h"
 #include "screen/quadro_i420.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/linux/conexao_x11.h"
-#include "platform/linux/estado_mesa_x11.h"
-#include "platform/linux/injetor_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
+#include "platform/linux/x11/estado_mesa_x11.h"
+#include "platform/linux/x11/injetor_x11.h"
 #include "support/pasta_temporaria.h"
 #include "support/xvfb.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/linux/ferramentas_linux.h"
-#include "platform/linux/sistema_linux.h"
+#include "platform/linux/posix/ferramentas_linux.h"
+#include "platform/linux/posix/sistema_linux.h"
 #include "support/dbus/barramento_teste.h"
 #include "support/dbus/systemd_falso.h"
 #include "systools/respostas.h"

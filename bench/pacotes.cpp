@@ -14,7 +14,7 @@
 
 #include "files/pacotes.h"
 #include "files/transferencias.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 #include "support/rtc/canal_gravador.h"

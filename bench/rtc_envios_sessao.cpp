@@ -17,7 +17,7 @@
 #include "core/estado.h"
 #include "core/valores_iniciais.h"
 #include "files/politica.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "screen/video.h"
 #include "session/servico_sessoes.h"
 #include "medidas_processo.h"

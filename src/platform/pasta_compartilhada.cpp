@@ -1,6 +1,6 @@
 #include "platform/pasta_compartilhada.h"
 
-#include "platform/comandos_windows.h"
+#include "platform/windows_portavel/comandos_windows.h"
 
 namespace quorva {
 

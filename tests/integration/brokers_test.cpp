@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/descritor.h"
+#include "platform/linux/posix/descritor.h"
 #include "base/vagas_mensagens.h"
 #include "support/captura_log.h"
 #include "support/console_teste.h"

@@ -5,7 +5,7 @@
 
 #include "core/config.h"
 #include "core/senha.h"
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/sanitizadores_filho.h"

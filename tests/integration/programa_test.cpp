@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/log_instalador.h"
 #include "core/senha.h"
-#include "platform/linux/elevacao_linux.h"
+#include "platform/linux/posix/elevacao_linux.h"
 #include "support/area_transferencia_falsa.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "platform/linux/propriedade_x11.h"
+#include "platform/linux/x11/propriedade_x11.h"
 
 namespace quorva::teste {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/linux/descritor.h"
+#include "platform/linux/posix/descritor.h"
 #include "support/arquivos.h"
 
 namespace quorva::teste {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux/descritor.h"
+#include "platform/linux/posix/descritor.h"
 
 namespace quorva::teste {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/linux/descritor.h"
+#include "platform/linux/posix/descritor.h"
 
 namespace quorva::teste {
 namespace {

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clipboard/ambiente_area.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/arquivos.h"
 #include "support/area_transferencia_falsa.h"
 #include "support/pasta_temporaria.h"

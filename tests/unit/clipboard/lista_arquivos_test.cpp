@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "clipboard/cliplist.h"
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "support/captura_log.h"
 #include "unit/clipboard/ambiente_teste.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "files/recusa.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"

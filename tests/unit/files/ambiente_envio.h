@@ -11,7 +11,7 @@
 
 #include "base/hex.h"
 #include "files/politica.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/arquivos.h"
 #include "support/captura_log.h"
 #include "support/pasta_temporaria.h"

@@ -9,7 +9,7 @@
 
 #include "files/contexto.h"
 #include "files/politica.h"
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 

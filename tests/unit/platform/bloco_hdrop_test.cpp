@@ -1,4 +1,4 @@
-#include "platform/bloco_hdrop.h"
+#include "platform/windows_portavel/bloco_hdrop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/carga_linux.h"
+#include "platform/linux/posix/carga_linux.h"
 
 #include <gtest/gtest.h>
 

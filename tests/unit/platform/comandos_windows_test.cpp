@@ -1,4 +1,4 @@
-#include "platform/comandos_windows.h"
+#include "platform/windows_portavel/comandos_windows.h"
 
 #include <gtest/gtest.h>
 

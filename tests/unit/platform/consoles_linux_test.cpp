@@ -1,5 +1,5 @@
 // The terminals a run request opens on Linux and the display they are given.
-#include "platform/linux/consoles_linux.h"
+#include "platform/linux/posix/consoles_linux.h"
 
 #include <X11/Xauth.h>
 #include <unistd.h>

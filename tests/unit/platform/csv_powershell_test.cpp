@@ -1,5 +1,5 @@
 // The PowerShell tables' CSV text, as the Windows backend reads it.
-#include "platform/csv_powershell.h"
+#include "platform/windows_portavel/csv_powershell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/disco_linux.h"
+#include "platform/linux/posix/disco_linux.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/linux/pasta_aberta_linux.h"
+#include "platform/linux/posix/pasta_aberta_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"

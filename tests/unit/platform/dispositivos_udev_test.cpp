@@ -1,5 +1,5 @@
 // The device table: the listing and problem rule, and this machine's udev.
-#include "platform/linux/dispositivos_udev.h"
+#include "platform/linux/systemd/dispositivos_udev.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Ending real processes, and the ones the agent must never end.
-#include "platform/linux/encerrar_processo_linux.h"
+#include "platform/linux/posix/encerrar_processo_linux.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/formato.h"
-#include "platform/linux/lancar_filho.h"
+#include "platform/linux/posix/lancar_filho.h"
 
 namespace quorva {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/linux/elevacao_linux.h"
-#include "platform/linux/servico_linux.h"
+#include "platform/linux/posix/elevacao_linux.h"
+#include "platform/linux/systemd/servico_linux.h"
 #include "support/plataforma_falsa.h"
 
 namespace quorva {

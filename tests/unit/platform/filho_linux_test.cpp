@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/descritor.h"
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/descritor.h"
+#include "platform/linux/posix/processos_linux.h"
 
 namespace quorva {
 namespace {

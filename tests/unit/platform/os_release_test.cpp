@@ -1,4 +1,4 @@
-#include "platform/linux/os_release.h"
+#include "platform/linux/posix/os_release.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/pasta_compartilhada_linux.h"
+#include "platform/linux/posix/pasta_compartilhada_linux.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

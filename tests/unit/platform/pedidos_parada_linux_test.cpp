@@ -1,4 +1,4 @@
-#include "platform/linux/pedidos_parada_linux.h"
+#include "platform/linux/posix/pedidos_parada_linux.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

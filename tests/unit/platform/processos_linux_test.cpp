@@ -1,4 +1,4 @@
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // The programs the agent opens with its own rights: ending one ends everything it started, however
 // far that went, and none outlives the process that opened it.
-#include "platform/linux/programa_guardado.h"
+#include "platform/linux/posix/programa_guardado.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/descritor.h"
+#include "platform/linux/posix/descritor.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {

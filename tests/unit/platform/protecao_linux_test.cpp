@@ -1,4 +1,4 @@
-#include "platform/linux/protecao_linux.h"
+#include "platform/linux/posix/protecao_linux.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

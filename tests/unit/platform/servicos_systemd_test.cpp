@@ -1,14 +1,14 @@
 // The service table, service actions and power requests over D-Bus: against a private bus with
 // stand-ins of systemd and logind answering a Debian 12 machine's units, and read-only against the
 // machine's own systemd where one runs.
-#include "platform/linux/servicos_systemd.h"
+#include "platform/linux/systemd/servicos_systemd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/linux/desligamento_logind.h"
+#include "platform/linux/systemd/desligamento_logind.h"
 #include "support/dbus/barramento_teste.h"
 #include "support/dbus/systemd_falso.h"
 

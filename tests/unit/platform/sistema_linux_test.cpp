@@ -1,4 +1,4 @@
-#include "platform/linux/sistema_linux.h"
+#include "platform/linux/posix/sistema_linux.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

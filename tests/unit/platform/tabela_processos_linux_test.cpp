@@ -1,5 +1,5 @@
 // The process table from this machine's /proc and from made-up /proc trees.
-#include "platform/linux/tabela_processos_linux.h"
+#include "platform/linux/posix/tabela_processos_linux.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/linux/estat_processo.h"
-#include "platform/linux/lancar_filho.h"
+#include "platform/linux/posix/estat_processo.h"
+#include "platform/linux/posix/lancar_filho.h"
 #include "support/pasta_temporaria.h"
 
 namespace quorva {

@@ -1,4 +1,4 @@
-#include "platform/linux/uri_arquivos.h"
+#include "platform/linux/x11/uri_arquivos.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/texto_latin1.h"
+#include "platform/linux/x11/texto_latin1.h"
 
 namespace quorva {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/versao_kernel.h"
+#include "platform/linux/posix/versao_kernel.h"
 
 #include <gtest/gtest.h>
 

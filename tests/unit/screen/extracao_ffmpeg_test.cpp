@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/hex.h"
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "screen/ffmpeg.h"
 #include "screen/ffmpeg_carregado.h"
 #include "support/captura_log.h"

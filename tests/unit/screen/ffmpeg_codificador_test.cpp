@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "screen/ffmpeg.h"
 #include "screen/ffmpeg_argumentos.h"
 #include "screen/rtp_vp8.h"

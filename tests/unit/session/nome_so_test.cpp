@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/linux/os_release.h"
+#include "platform/linux/posix/os_release.h"
 #include "support/pasta_temporaria.h"
 #include "support/plataforma_falsa.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/csv_powershell.h"
+#include "platform/windows_portavel/csv_powershell.h"
 #include "systools/tabelas.h"
 
 namespace quorva {

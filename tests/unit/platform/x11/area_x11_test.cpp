@@ -1,4 +1,4 @@
-#include "platform/linux/area_x11.h"
+#include "platform/linux/x11/area_x11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cliente_selecao.h"
-#include "platform/linux/estado_mesa_x11.h"
-#include "platform/linux/mesa_x11.h"
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/x11/estado_mesa_x11.h"
+#include "platform/linux/x11/mesa_x11.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/processo_teste.h"

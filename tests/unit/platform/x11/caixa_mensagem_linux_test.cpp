@@ -1,4 +1,4 @@
-#include "platform/linux/caixa_mensagem_linux.h"
+#include "platform/linux/x11/caixa_mensagem_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/processos_linux.h"
+#include "platform/linux/posix/processos_linux.h"
 #include "support/plataforma_falsa.h"
 #include "support/xvfb.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/captura_x11.h"
+#include "platform/linux/x11/captura_x11.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "base/posse.h"
 #include "janela_teste.h"
-#include "platform/linux/mesa_x11.h"
+#include "platform/linux/x11/mesa_x11.h"
 #include "support/captura_log.h"
 #include "support/xvfb.h"
 

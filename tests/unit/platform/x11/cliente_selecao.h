@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/conexao_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
 
 namespace quorva::teste {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/conexao_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/estado_mesa_x11.h"
+#include "platform/linux/x11/estado_mesa_x11.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/injetor_x11.h"
+#include "platform/linux/x11/injetor_x11.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/conexao_x11.h"
-#include "platform/linux/estado_mesa_x11.h"
-#include "platform/linux/mesa_x11.h"
-#include "platform/linux/telas_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
+#include "platform/linux/x11/estado_mesa_x11.h"
+#include "platform/linux/x11/mesa_x11.h"
+#include "platform/linux/x11/telas_x11.h"
 #include "screen/entrada_aplicar.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"

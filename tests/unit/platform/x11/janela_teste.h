@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/conexao_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
 #include "platform/telas.h"
 
 namespace quorva::teste {

@@ -1,4 +1,4 @@
-#include "platform/linux/laco_x11.h"
+#include "platform/linux/x11/laco_x11.h"
 
 #include <gtest/gtest.h>
 

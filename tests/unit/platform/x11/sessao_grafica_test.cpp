@@ -1,4 +1,4 @@
-#include "platform/linux/sessao_grafica.h"
+#include "platform/linux/systemd/sessao_grafica.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/linux/estado_mesa_x11.h"
-#include "platform/linux/processos_linux.h"
-#include "platform/linux/telas_x11.h"
+#include "platform/linux/x11/estado_mesa_x11.h"
+#include "platform/linux/posix/processos_linux.h"
+#include "platform/linux/x11/telas_x11.h"
 #include "support/arquivos.h"
 #include "support/pasta_temporaria.h"
 #include "support/xvfb.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/telas_x11.h"
+#include "platform/linux/x11/telas_x11.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "base/posse.h"
-#include "platform/linux/conexao_x11.h"
+#include "platform/linux/x11/conexao_x11.h"
 #include "support/xvfb.h"
 
 namespace quorva {
