@@ -29,6 +29,10 @@ struct CasoRodape {
   CorArgb corSeta;
 };
 
+void PrintTo(const CasoRodape& c, std::ostream* os) {
+  *os << c.W << "x" << c.H << " at " << c.dpi << " DPI" << (c.focado ? ", focused" : "") << (c.comTexto ? ", with text" : "");
+}
+
 class Rodape : public ::testing::TestWithParam<CasoRodape> {};
 
 TEST_P(Rodape, PecasNasCoordenadasECores) {
@@ -438,6 +442,10 @@ struct CasoDespertar {
   bool minimizada, tecnico;
   int atencoes, beeps;
 };
+
+void PrintTo(const CasoDespertar& c, std::ostream* os) {
+  *os << (c.minimizada ? "minimised, " : "") << (c.tecnico ? "technician" : "user");
+}
 
 class Despertar : public ControleChatTeste, public ::testing::WithParamInterface<CasoDespertar> {};
 

@@ -28,6 +28,8 @@ struct CasoSobreposicao {
   std::vector<OpPintura> esperado;
 };
 
+void PrintTo(const CasoSobreposicao& c, std::ostream* os) { *os << c.nome; }
+
 class PinturaSobreposicao : public ::testing::TestWithParam<CasoSobreposicao> {};
 
 TEST_P(PinturaSobreposicao, SoOsTracosEmVermelho) {
