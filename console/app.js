@@ -3,6 +3,7 @@ import { Console } from './nucleo/console.js';
 import * as acoes from './paineis/acoes.js';
 import * as areaTransf from './paineis/area_transf.js';
 import * as arquivos from './paineis/arquivos.js';
+import * as chat from './paineis/chat.js';
 import * as computador from './paineis/computador.js';
 import * as conexao from './paineis/conexao.js';
 import * as estatisticas from './paineis/estatisticas.js';
@@ -15,7 +16,7 @@ const c = new Console();
 // A test driving the page reads the current session (sessao) and sets request numbers (proximoR) here.
 window.consoleQuorva = c;
 
-for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes, tela]) painel.montar(c);
+for (const painel of [mensagens, conexao, computador, estatisticas, senha, acoes, chat, tela]) painel.montar(c);
 // The clipboard's files travel through the file panel's downloads and uploads.
 areaTransf.montar(c, arquivos.montar(c));
 sistema.montar(c);

@@ -2,8 +2,9 @@
 // video track in a video element, whichever the JPEG/Vídeo switch chooses, fitted to the window; the
 // technician's mouse and keyboard over either sent back as input events. Also the choice of display,
 // the JPEG quality, the blocking of the user's own keyboard and mouse, and the figures of the mode
-// in force.
+// in force. While drawing is on (paineis/desenho.js) the pointer draws instead of acting.
 import { habilitarNaSessao } from './comum.js';
+import * as desenho from './desenho.js';
 import { ChaveModo, figurasTela } from '../nucleo/modo_tela.js';
 import { Remontador } from '../nucleo/quadros.js';
 import { posicaoNaImagem, tamanhoNaMoldura } from '../nucleo/superficie.js';
@@ -37,12 +38,21 @@ export function montar(c) {
   const tamanhoImagem = (s) => (s === video ? [video.videoWidth, video.videoHeight] : [canvas.width, canvas.height]);
   const superficieDoModo = () => (modo.modo === 'video' ? video : canvas);
 
+  const traco = desenho.montar(c, {
+    superficie: () => {
+      const s = superficieDoModo();
+      return s.hidden ? null : s;
+    },
+    tamanho: tamanhoImagem,
+  });
+
   function ajustar(s) {
     const [w, h] = tamanhoImagem(s);
     if (!w || !h) return;
     const t = tamanhoNaMoldura(w, h, moldura.clientWidth, Math.max(120, window.innerHeight - MARGEM_INFERIOR));
     s.style.width = t.largura + 'px';
     s.style.height = t.altura + 'px';
+    if (s === superficieDoModo()) traco.ajustar();
   }
   const ajustarAmbas = () => {
     ajustar(canvas);
@@ -60,6 +70,7 @@ export function montar(c) {
     video.hidden = atual !== video || !video.videoWidth;
     vazia.hidden = !atual.hidden;
     if (focada && !atual.hidden) atual.focus({ preventScroll: true });
+    traco.ajustar();
   }
 
   function mostrarFiguras() {
@@ -150,6 +161,7 @@ export function montar(c) {
   let movimento = null;
   let agendado = false;
   function aoMover(ev) {
+    if (traco.ativo()) return;
     movimento = posicao(ev);
     if (agendado) return;
     agendado = true;
@@ -164,13 +176,15 @@ export function montar(c) {
   // no pointerdown. Buttons 0, 1 and 2 of the browser are left, middle and right, as on the wire.
   const aoBotao = (t) => (ev) => {
     ev.preventDefault();
-    if (ev.button > 2) return;
+    if (ev.button > 2 || traco.ativo()) return;
     movimento = null; // the button event carries the position
     enviar({ t, ...posicao(ev), b: ev.button });
   };
 
   let roda = 0;
   function aoRodar(ev) {
+    // While drawing, the wheel scrolls the page.
+    if (traco.ativo()) return;
     ev.preventDefault();
     if (!ev.deltaY) return;
     // Line and page modes count each event as a notch.
@@ -210,6 +224,7 @@ export function montar(c) {
   }
 
   for (const s of [canvas, video]) {
+    traco.ligar(s);
     s.addEventListener('pointermove', aoMover);
     // A drag that leaves the surface keeps reporting to it until the button is released.
     s.addEventListener('pointerdown', (ev) => {
@@ -227,7 +242,10 @@ export function montar(c) {
   }
 
   // --- Display, quality, blocking, mode, figures -------------------------------------------------
-  monitor.addEventListener('change', () => c.enviar({ t: 'mon', i: Number(monitor.value) }));
+  monitor.addEventListener('change', () => {
+    c.enviar({ t: 'mon', i: Number(monitor.value) });
+    traco.aoTrocarMonitor();
+  });
   $('qualidade').addEventListener('change', (ev) => c.enviar({ t: 'q', a: ev.target.value }));
   bloquear.addEventListener('change', () => c.enviar({ t: 'block', on: bloquear.checked }));
 
