@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorva {
@@ -20,6 +21,9 @@ CodePoint lerCodePoint(std::string_view s, std::size_t pos);
 // largest cut up to `limite` that is followed by no continuation byte; `limite` itself when s is
 // shorter or when the bytes before it are not UTF-8.
 std::size_t corteUtf8(std::string_view s, std::size_t limite);
+
+// Appends the code point c (at most U+10FFFF, not a surrogate) to s as UTF-8.
+void anexarUtf8(std::string& s, char32_t c);
 
 // Number of code points, counting each invalid byte as one.
 std::size_t contarCodePoints(std::string_view s);

@@ -152,7 +152,8 @@ void get(const ContextoArquivos& c, std::uint32_t r, const std::string& p, std::
     if (!lido || *lido == 0) break;
     EVP_DigestUpdate(resumo.get(), pedaco.data(), *lido);
     if (fc && !esperarJanela(*t, posicao, *tamanho, desistencia)) return;
-    while (c.canal.bufferedAmount() > kTetoFilaCanal && !t->cancel) std::this_thread::sleep_for(kPassoEspera);
+    while (!t->cancel && !c.canal.esperarFilaAte(kTetoFilaCanal, kPassoCancelamento)) {
+    }
     if (t->cancel) break;
     if (c.canal.enviarBinario(std::span(mensagem.data(), kCabecalho + *lido))) return;
     posicao += static_cast<std::int64_t>(*lido);

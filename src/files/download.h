@@ -16,6 +16,9 @@ inline constexpr std::size_t kPedacoDownload = 15000;
 inline constexpr std::int64_t kJanelaDownload = 33554432;
 inline constexpr std::uint64_t kTetoFilaCanal = 1048576;
 inline constexpr std::chrono::milliseconds kPassoEspera{5};
+// A download waiting for the channel's queue to drain wakes at the queue's low mark; this often it
+// also looks whether it was cancelled.
+inline constexpr std::chrono::milliseconds kPassoCancelamento{100};
 inline constexpr std::chrono::seconds kDesistenciaJanela{180};
 
 // Request "get": gh, data messages (tag 1, r big-endian, up to 15,000 bytes), ge with the digest of

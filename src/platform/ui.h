@@ -200,6 +200,10 @@ class Ui {
   // display): the controller is destroyed after it.
   virtual std::shared_ptr<FioJanela> abrir(const OpcoesJanela& opcoes, std::unique_ptr<ControleJanela> controle,
                                            std::function<void()> aoSair) = 0;
+  // Closes every window opened so far and waits until their threads have ended (their aoSair run,
+  // their controllers destroyed), so that what the controllers use may go. Not from a window's
+  // thread. Windows may be opened again afterwards.
+  virtual void fecharTodas() = 0;
 };
 
 }  // namespace quorva

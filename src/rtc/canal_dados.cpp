@@ -99,4 +99,33 @@ void CanalDados::entregarBinario(std::span<const std::uint8_t> dados) {
   chamar(rotulo_, f, dados);
 }
 
+void AvisoFila::notificar() {
+  {
+    std::lock_guard l(mu_);
+    ++avisos_;
+  }
+  cv_.notify_all();
+}
+
+std::uint64_t AvisoFila::contagem() {
+  std::lock_guard l(mu_);
+  return avisos_;
+}
+
+bool AvisoFila::esperarOutro(std::uint64_t visto, std::chrono::steady_clock::time_point fim) {
+  std::unique_lock l(mu_);
+  return cv_.wait_until(l, fim, [&] { return avisos_ != visto; });
+}
+
+bool CanalDados::esperarFilaAte(std::uint64_t limite, std::chrono::milliseconds maximo) {
+  const auto fim = std::chrono::steady_clock::now() + maximo;
+  definirMarcaFila(limite);
+  for (;;) {
+    const std::uint64_t visto = avisoFila_->contagem();
+    // Read with no lock of ours held: the transport may hold its own while it notifies.
+    if (bufferedAmount() <= limite || !estaAberto()) return bufferedAmount() <= limite;
+    if (!avisoFila_->esperarOutro(visto, fim)) return false;
+  }
+}
+
 }  // namespace quorva

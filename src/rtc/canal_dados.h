@@ -11,6 +11,8 @@
 // methods may be called from any thread. What a callback throws is caught and logged.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +24,21 @@
 #include "base/resultado.h"
 
 namespace quorva {
+
+// Low-queue notices of one channel, shared with the transport's handlers that raise them (which
+// must not hold the channel itself).
+class AvisoFila {
+ public:
+  void notificar();
+  std::uint64_t contagem();
+  // Whether another notice than the `visto`th came before `fim`.
+  bool esperarOutro(std::uint64_t visto, std::chrono::steady_clock::time_point fim);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::uint64_t avisos_ = 0;
+};
 
 class CanalDados {
  public:
@@ -56,6 +73,10 @@ class CanalDados {
   virtual Erro enviarBinario(std::span<const std::uint8_t> dados) = 0;
   // Bytes accepted by enviar* and not yet handed to the transport; 0 once closed.
   virtual std::uint64_t bufferedAmount() const = 0;
+  // Waits until bufferedAmount() has fallen to `limite` (woken by the transport's low-queue event,
+  // not by polling) or `maximo` has passed, whichever comes first; whether it is at most `limite`
+  // now. A closed channel answers at once.
+  bool esperarFilaAte(std::uint64_t limite, std::chrono::milliseconds maximo);
   virtual bool estaAberto() const = 0;
   // Starts the closing handshake; the close event follows when the remote side has closed too.
   // Any number of times.
@@ -72,6 +93,13 @@ class CanalDados {
   void entregarBinario(std::span<const std::uint8_t> dados);
   // Delivers nothing more, not even the close event, and drops the callbacks.
   void silenciar();
+  // The send queue fell to the mark last asked for (or the channel closed): waiters look again.
+  // Any thread, also the transport's (through avisoFila()); takes no lock but the waiters' own.
+  void notificarFilaBaixa() { avisoFila_->notificar(); }
+  const std::shared_ptr<AvisoFila>& avisoFila() const { return avisoFila_; }
+  // Asks for notificarFilaBaixa when the send queue falls to `limite`. A channel whose queue only
+  // changes through calls of its own notifies as it changes it instead.
+  virtual void definirMarcaFila(std::uint64_t limite) { (void)limite; }
 
  private:
   const std::string rotulo_;
@@ -81,6 +109,7 @@ class CanalDados {
   std::shared_ptr<const AoTexto> aoTexto_;
   std::shared_ptr<const AoBinario> aoBinario_;
   bool fechamentoEntregue_ = false;
+  const std::shared_ptr<AvisoFila> avisoFila_ = std::make_shared<AvisoFila>();
 };
 
 }  // namespace quorva

@@ -40,6 +40,7 @@ struct SinaisCanal {
     std::weak_ptr<CanalGst> canal;
     std::weak_ptr<ExecutorSerial> fila;
     std::shared_ptr<Sincronia> fechamento;
+    std::shared_ptr<AvisoFila> avisoFila;
   };
 
   // Messages count against the connection's limit; the close event must never be lost.
@@ -80,10 +81,13 @@ struct SinaisCanal {
     }
   }
 
+  static void aoFilaBaixa(GstWebRTCDataChannel*, gpointer dados) { static_cast<Ligacao*>(dados)->avisoFila->notificar(); }
+
   static void aoFechar(GstWebRTCDataChannel*, gpointer dados) {
     try {
       const Ligacao& l = *static_cast<Ligacao*>(dados);
       l.fechamento->fechar();
+      l.avisoFila->notificar();
       postar(
           l,
           [](CanalGst& c) {
@@ -114,7 +118,7 @@ CanalGst::CanalGst(std::string rotulo, std::weak_ptr<ExecutorSerial> fila)
 
 std::shared_ptr<CanalGst> CanalGst::ligar(GstWebRTCDataChannel* canal, std::weak_ptr<ExecutorSerial> fila) {
   std::shared_ptr<CanalGst> c(new CanalGst(rotuloDe(canal), fila));
-  const SinaisCanal::Ligacao l{c, fila, c->fechamento_};
+  const SinaisCanal::Ligacao l{c, fila, c->fechamento_, c->avisoFila()};
   std::lock_guard trava(c->mu_);
   c->canal_ = novaRefG(canal);
   c->sinais_ = {
@@ -122,6 +126,7 @@ std::shared_ptr<CanalGst> CanalGst::ligar(GstWebRTCDataChannel* canal, std::weak
       conectarSinal(canal, "on-message-data", G_CALLBACK(SinaisCanal::aoBinario), l),
       conectarSinal(canal, "on-close", G_CALLBACK(SinaisCanal::aoFechar), l),
       conectarSinal(canal, "on-error", G_CALLBACK(SinaisCanal::aoErro), l),
+      conectarSinal(canal, "on-buffered-amount-low", G_CALLBACK(SinaisCanal::aoFilaBaixa), l),
   };
   return c;
 }
@@ -202,6 +207,11 @@ std::uint64_t CanalGst::bufferedAmount() const {
 bool CanalGst::estaAberto() const {
   std::lock_guard l(mu_);
   return canal_ && aberto(canal_.get());
+}
+
+void CanalGst::definirMarcaFila(std::uint64_t limite) {
+  std::lock_guard l(mu_);
+  if (canal_) g_object_set(canal_.get(), "buffered-amount-low-threshold", static_cast<guint64>(limite), nullptr);
 }
 
 void CanalGst::fechar() {

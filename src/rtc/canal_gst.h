@@ -26,6 +26,7 @@ class CanalGst final : public CanalDados, public std::enable_shared_from_this<Ca
   std::uint64_t bufferedAmount() const override;
   bool estaAberto() const override;
   void fechar() override;
+  void definirMarcaFila(std::uint64_t limite) override;
 
   using CanalDados::silenciar;
 

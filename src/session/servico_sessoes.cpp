@@ -14,6 +14,7 @@
 #include "rtc/conexao_par.h"
 #include "screen/controle_taxa.h"
 #include "screen/entrada_mensagem.h"
+#include "clipboard/acesso_area.h"
 #include "clipboard/pedidos_area.h"
 #include "files/pedidos_arquivos.h"
 #include "session/bloqueio.h"
@@ -25,6 +26,7 @@
 #include "session/nome_so.h"
 #include "session/pedidos_sessao.h"
 #include "systools/pedidos_sistema.h"
+#include "ui/pedidos_janelas.h"
 #include "platform/descricao_so.h"
 #include "session/qualidade.h"
 #include "session/remontagem_ctl.h"
@@ -79,11 +81,22 @@ ServicoSessoes::ServicoSessoes(AmbienteSessoes ambiente, LimitesSessoes limites)
       ambienteCaptura_{ambiente_.plataforma.mesa, ambiente_.valores.tela,
                        [this](VarreduraAlvos& v) { varrerAlvos(v); }, logQLinha, avisoFalhaCapturaDoProcesso(),
                        ambiente_.video},
+      chat_(ambiente_.plataforma.ui, [this](const std::string& texto) { enviarATodas(texto); },
+            // The window's thread never waits for the clipboard.
+            [this](std::string texto) {
+              emTarefa([this, texto = std::move(texto)](std::stop_token) {
+                [[maybe_unused]] const Erro e = definirTextoNaAreaDeTransferencia(area_, texto);
+              });
+            }),
+      sobreposicao_(ambiente_.plataforma.ui, [&tela = ambiente_.valores.tela] { return tela.retanguloCapturado(); },
+                    [this](Desenho::Relogio::time_point quando, std::function<void()> f) {
+                      return temporizador_.agendar(quando, std::move(f));
+                    }),
       prazo_(limites_.prazoConexao, [this](const std::shared_ptr<Session>& s) { vencerPrazo(s); }) {
   registrarPedidosArquivos(tabela_, ambiente_.politica);
   registrarPedidosArea(tabela_, area_);
   registrarPedidosSistema(tabela_, ambiente_.plataforma.ferramentas);
-  if (ambiente_.maisPedidos) ambiente_.maisPedidos(tabela_);
+  registrarPedidosJanelas(tabela_, chat_.conversa(), sobreposicao_.desenho());
   registrarPedidosSessao(tabela_, *this);
   // Without the track there is no video to pace.
   if (ambiente_.video.trilha()) emTarefa([this](std::stop_token parar) { controlarTaxa(parar); });
@@ -119,6 +132,18 @@ void ServicoSessoes::encerrar() {
   }
   prazo_.parar();
   tarefas_.pararTodas();
+  ambiente_.plataforma.ui.fecharTodas();
+}
+
+void ServicoSessoes::enviarATodas(const std::string& texto) {
+  std::vector<std::shared_ptr<CanalDados>> canais;
+  {
+    std::lock_guard lk(registro_.muSessoes);
+    for (const auto& s : registro_.sessoes) {
+      if (s->ctl) canais.push_back(s->ctl);
+    }
+  }
+  for (const auto& c : canais) [[maybe_unused]] const Erro e = c->enviarTexto(texto);
 }
 
 void ServicoSessoes::historicoDepois(std::string evento) {

@@ -19,6 +19,7 @@
 #include "session/prazo_conexao.h"
 #include "session/registro_sessoes.h"
 #include "session/sessoes.h"
+#include "ui/janelas_ui.h"
 
 namespace quorva {
 
@@ -53,6 +54,8 @@ class ServicoSessoes : public Sessoes {
   void emTarefa(std::function<void(std::stop_token)> f) { tarefas_.iniciar(std::move(f)); }
   // The clipboard sync's process-wide side, shared by every session.
   AmbienteArea& area() { return area_; }
+  // Sends one JSON text to every session whose control channel is open.
+  void enviarATodas(const std::string& texto);
   // "start a task that adds <evento> to the access history".
   void historicoDepois(std::string evento);
 
@@ -90,8 +93,12 @@ class ServicoSessoes : public Sessoes {
   MemoriaAreaTransf memoriaArea_;
   AmbienteArea area_;
   AmbienteCaptura ambienteCaptura_;
+  // The chat and the drawing overlay, shared by every session; their windows are closed by encerrar.
+  Chat chat_;
+  Sobreposicao sobreposicao_;
   Tarefas tarefas_;
-  Temporizador temporizador_{kLimitesBloqueioPendentes};  // after tarefas_, which its items use
+  // Block limits and the overlay's idle close; after tarefas_ and sobreposicao_, which its items use.
+  Temporizador temporizador_{kLimitesBloqueioPendentes};
   PrazoConexao prazo_;  // after what its callback (close) uses
 };
 

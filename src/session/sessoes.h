@@ -12,7 +12,6 @@
 #include "core/estado.h"
 #include "core/valores_iniciais.h"
 #include "files/politica.h"
-#include "pedidos/tabela_pedidos.h"
 #include "platform/plataforma.h"
 #include "screen/video.h"
 
@@ -31,9 +30,6 @@ struct AmbienteSessoes {
   PoliticaCaminhos& politica;
   // The process's video: its track joins the sessions whose offers take video.
   Video& video;
-  // Adds the request types of subsystems outside the sessions' own (chat, drawing); none in tests
-  // that do without them.
-  std::function<void(TabelaPedidos&)> maisPedidos = {};
 };
 
 // An offer whose password matched.

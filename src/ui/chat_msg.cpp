@@ -6,24 +6,6 @@
 namespace quorva {
 namespace {
 
-void anexarUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool ehSurrogateAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool ehSurrogateBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -78,6 +60,12 @@ std::u16string paraUtf16(std::string_view utf8) {
 
 std::string deUtf16(std::u16string_view utf16) {
   std::string s;
+  deUtf16(utf16, s);
+  return s;
+}
+
+void deUtf16(std::u16string_view utf16, std::string& s) {
+  s.clear();
   s.reserve(utf16.size() * 3);
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     const char16_t c = utf16[i];
@@ -90,7 +78,6 @@ std::string deUtf16(std::u16string_view utf16) {
       anexarUtf8(s, c);
     }
   }
-  return s;
 }
 
 }  // namespace quorva

@@ -43,5 +43,7 @@ std::u16string paraUtf16(std::string_view utf8);
 
 // Back to UTF-8; a lone surrogate (a cut through a pair) becomes U+FFFD.
 std::string deUtf16(std::u16string_view utf16);
+// The same into `saida`, replaced, so that a caller measuring many stretches reuses one buffer.
+void deUtf16(std::u16string_view utf16, std::string& saida);
 
 }  // namespace quorva

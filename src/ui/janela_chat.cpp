@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ui/chat_msg.h"
 #include "ui/escala.h"
 
 namespace quorva {
@@ -11,39 +12,11 @@ namespace {
 
 RetanguloUi ret(const Caixa& c) { return {c.x, c.y, c.w, c.h}; }
 
-// UTF-16 to UTF-8 into a reused buffer; a lone surrogate becomes U+FFFD, as deUtf16 does.
-void paraUtf8(std::u16string_view u, std::string& s) {
-  s.clear();
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    char32_t c = u[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (u[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xF0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-}
-
 }  // namespace
 
 int MedidorChatUi::largura(std::u16string_view trecho) {
   if (trecho.empty()) return 0;
-  paraUtf8(trecho, utf8_);
+  deUtf16(trecho, utf8_);
   return medidor_.largura(fonteMensagem, utf8_);
 }
 

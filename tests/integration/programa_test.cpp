@@ -54,7 +54,7 @@ TEST_F(Programa, SenhaSemElevacaoVaiPelaEntradaPadraoDoPkexec) {
   ElevacaoLinux pkexec(falsa.sistema, falsa.processos);
   Plataforma comPkexec{falsa.sistema, falsa.processos, falsa.protecao, falsa.servico, pkexec,
                        falsa.caixa,   falsa.pastaCompartilhada, falsa.carga, falsa.telas, falsa.parada, falsa.mesa, falsa.disco,
-                       falsa.ferramentas};
+                       falsa.ferramentas, falsa.ui};
   const std::string senha = "Segredo-Novo-77";
   EXPECT_EQ(executarPrograma(comPkexec, tabelaPapeis(), {"quorva-agent", "senha", senha}), 0);
   ASSERT_EQ(falsa.processos.chamadas.size(), 1u);

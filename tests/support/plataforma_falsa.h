@@ -203,6 +203,7 @@ struct FerramentasFalsas : FerramentasSistema {
 // keeps what is posted to it, for the test to run or drop.
 struct FioJanelaFalso : FioJanela {
   std::mutex mu;
+  std::condition_variable mudou;
   std::vector<std::function<void(ControleJanela&, JanelaAberta&)>> postadas;
   bool fechada = false;
 
@@ -213,6 +214,12 @@ struct FioJanelaFalso : FioJanela {
   void fechar() override {
     const std::lock_guard<std::mutex> l(mu);
     fechada = true;
+    mudou.notify_all();
+  }
+  // Whether the window was asked to close within `limite`.
+  bool esperarFechada(std::chrono::milliseconds limite) {
+    std::unique_lock<std::mutex> l(mu);
+    return mudou.wait_for(l, limite, [this] { return fechada; });
   }
 };
 
@@ -226,6 +233,14 @@ struct UiFalsa : Ui {
   std::mutex mu;
   std::vector<Aberta> abertas;
 
+  // The windows opened so far, as (title, kind) and their handles.
+  std::vector<std::pair<OpcoesJanela, std::shared_ptr<FioJanelaFalso>>> janelas() {
+    const std::lock_guard<std::mutex> l(mu);
+    std::vector<std::pair<OpcoesJanela, std::shared_ptr<FioJanelaFalso>>> v;
+    for (const auto& a : abertas) v.emplace_back(a.opcoes, a.fio);
+    return v;
+  }
+
   std::shared_ptr<FioJanela> abrir(const OpcoesJanela& opcoes, std::unique_ptr<ControleJanela> controle,
                                    std::function<void()> aoSair) override {
     auto fio = std::make_shared<FioJanelaFalso>();
@@ -233,6 +248,8 @@ struct UiFalsa : Ui {
     abertas.push_back(Aberta{opcoes, std::move(controle), std::move(aoSair), fio});
     return fio;
   }
+  // Its windows run nothing by themselves: there is no thread to wait for.
+  void fecharTodas() override {}
 };
 
 // A complete fake platform whose installer-log folders are inside pasta.

@@ -34,6 +34,12 @@ class CanalGravadorMisto final : public CanalDados {
   // Set before the channel is used.
   std::function<void(std::size_t)> aoEnviarBinario;
 
+  // The queue drains to nothing, with the low-queue notice a transport gives.
+  void esvaziarFila() {
+    fila = 0;
+    notificarFilaBaixa();
+  }
+
   // Binary sends after the first n fail.
   void falharBinarioDepoisDe(std::size_t n);
 

@@ -172,6 +172,19 @@ TEST_F(Download, FilaDoCanalCheiaSeguraOsDados) {
   EXPECT_EQ(amb.canal.textos().size(), 1u);
 }
 
+TEST_F(Download, FilaQueEsvaziaLiberaOsDados) {
+  teste::escreverArquivo(amb.pasta / "f.bin", conteudo(100000));
+  amb.canal.fila = kTetoFilaCanal + 1;
+  std::jthread tarefa([this] { baixar(amb.real("f.bin")); });
+  ASSERT_TRUE(amb.canal.esperarTextos(1, 10s));
+  EXPECT_TRUE(amb.canal.binarios().empty());
+  amb.canal.esvaziarFila();
+  ASSERT_TRUE(amb.canal.esperarTextos(2, 10s));
+  tarefa.join();
+  EXPECT_EQ(amb.canal.textos().back()["t"], "ge");
+  EXPECT_EQ(amb.canal.binarios().size(), 7u);  // 100,000 bytes in pieces of 15,000
+}
+
 // A download that is refused or fails before any data.
 struct CasoRecusa {
   const char* nome;

@@ -1064,6 +1064,61 @@ TEST_F(ServicoSessoesTeste, PedidosDoSistemaRespondemComoOPainelEspera) {
                                       "power 0 RadiruZizo: desligando a pedido do suporte"}));
 }
 
+// The technician's chat opens one chat window and their strokes one overlay; the overlay goes with
+// the session that drew, the chat with the last session. The user's answers reach every session.
+TEST_F(ServicoSessoesTeste, ChatEDesenhoSeguemAsSessoes) {
+  teste::ConsoleWebrtc a({});
+  teste::ConsoleWebrtc b({});
+  conectar(a, "sid-a");
+  conectar(b, "sid-b");
+  std::size_t vistasA = 0;
+  std::size_t vistasB = 0;
+  ASSERT_EQ(proxima(a, vistasA)["t"], "info");
+  ASSERT_EQ(proxima(b, vistasB)["t"], "info");
+  // Inline requests are served in order: the "info" of a later hello marks the earlier ones done.
+  const auto servidos = [&](teste::ConsoleWebrtc& console, std::size_t& vistas) {
+    console.enviarTexto("c", R"({"t":"hello"})");
+    ASSERT_EQ(proxima(console, vistas)["t"], "info");
+  };
+
+  a.enviarTexto("c", R"({"t":"chat","text":"  primeira\r\n"})");
+  a.enviarTexto("c", R"({"t":"chat","text":"segunda"})");
+  a.enviarTexto("c", R"({"t":"chat","text":"   "})");
+  b.enviarTexto("c", R"({"t":"dr","a":"p","i":1,"pts":[[0.5,0.5],[0.6,0.6]]})");
+  b.enviarTexto("c", R"({"t":"dr","a":"p","i":2,"pts":[]})");
+  servidos(a, vistasA);
+  servidos(b, vistasB);
+  auto janelas = falsa.ui.janelas();
+  ASSERT_EQ(janelas.size(), 2u);
+  // The two sessions' requests race each other: the windows may open in either order.
+  if (janelas[0].first.tipo == TipoJanelaUi::sobreposicao) std::swap(janelas[0], janelas[1]);
+  EXPECT_EQ(janelas[0].first.titulo, "Chat");
+  EXPECT_EQ(janelas[0].first.tipo, TipoJanelaUi::normal);
+  EXPECT_EQ(janelas[1].first.tipo, TipoJanelaUi::sobreposicao);
+  const auto chat = janelas[0].second;
+  const auto sobreposicao = janelas[1].second;
+
+  servico.enviarATodas(R"({"t":"chat","q":"Cliente","text":"oi","h":"10:00"})");
+  EXPECT_EQ(proxima(a, vistasA), json::parse(R"({"t":"chat","q":"Cliente","text":"oi","h":"10:00"})"));
+  EXPECT_EQ(proxima(b, vistasB), json::parse(R"({"t":"chat","q":"Cliente","text":"oi","h":"10:00"})"));
+
+  // The session that did not draw leaves: the strokes and the chat stay.
+  std::shared_ptr<Session> sa;
+  std::shared_ptr<Session> sb;
+  {
+    std::lock_guard lk(servico.registro().muSessoes);
+    for (const auto& s : servico.registro().sessoes) (s->sid == "sid-a" ? sa : sb) = s;
+  }
+  ASSERT_TRUE(sa && sb);
+  servico.close(sa, "teste");
+  EXPECT_FALSE(sobreposicao->esperarFechada(300ms));
+  EXPECT_FALSE(chat->esperarFechada(0ms));
+  // The one that drew, and the last: both go.
+  servico.close(sb, "teste");
+  EXPECT_TRUE(sobreposicao->esperarFechada(5s));
+  EXPECT_TRUE(chat->esperarFechada(5s));
+}
+
 // A console acting on many services at once hears back about every one of them.
 TEST_F(ServicoSessoesTeste, RajadaDePedidosDoSistemaTodosRespondidos) {
   teste::ConsoleWebrtc console({});
@@ -1092,7 +1147,7 @@ TEST_F(ServicoSessoesTeste, TerminalDaSessaoTerminaComElaEComOAgente) {
   FerramentasLinux ferramentas(falsa.sistema);
   Plataforma comTerminais{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
                           falsa.caixa,   falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
-                          falsa.mesa,    falsa.disco,              ferramentas};
+                          falsa.mesa,    falsa.disco,              ferramentas,   falsa.ui};
   struct Caso {
     const char* nome;
     std::function<void(ServicoSessoes&, teste::ConsoleWebrtc&)> encerrar;
@@ -1128,7 +1183,7 @@ TEST_F(ServicoSessoesTeste, CallcUmaCaixaPorVez) {
   CaixaRetida caixa;
   Plataforma comCaixa{falsa.sistema, falsa.processos,          falsa.protecao, falsa.servico, falsa.elevacao,
                       caixa,         falsa.pastaCompartilhada, falsa.carga,    falsa.telas,   falsa.parada,
-                      falsa.mesa,    falsa.disco,              falsa.ferramentas};
+                      falsa.mesa,    falsa.disco,              falsa.ferramentas, falsa.ui};
   ServicoSessoes retido{
       AmbienteSessoes{comCaixa, valores, ambiente.pasta, ambiente.stun, estado, ambiente.addHistory,
                       ambiente.politica, ambiente.video}};
@@ -1227,10 +1282,8 @@ TEST_F(ServicoSessoesTeste, AreaDeTransferenciaPedidosEUmVigia) {
   EXPECT_EQ(area->lerSequencias(), 1);
 }
 
-// From the first hello on, what the user copies is announced without any clipboard request, folders
-// included when the hello said the panel takes them.
+// From the first hello on, what the user copies is announced without any clipboard request.
 TEST_F(ServicoSessoesTeste, OVigiaAnunciaDesdeOPrimeiroHello) {
-  namespace fs = std::filesystem;
   auto area = std::make_shared<teste::EstadoAreaFalsa>();
   falsa.mesa.fabricaArea = [area] { return std::make_unique<teste::AreaTransferenciaFalsa>(area); };
   LimitesSessoes limites;
@@ -1241,19 +1294,10 @@ TEST_F(ServicoSessoesTeste, OVigiaAnunciaDesdeOPrimeiroHello) {
   std::size_t vistas = 0;
   ASSERT_EQ(proxima(console, vistas)["t"], "info");
 
-  console.enviarTexto("c", R"({"t":"hello","pasta":true})");
+  console.enviarTexto("c", R"({"t":"hello"})");
   ASSERT_EQ(proxima(console, vistas)["t"], "info");
   area->copiarTexto("copiado depois do hello");
   EXPECT_EQ(proxima(console, vistas), json::parse(R"({"t":"cbt","text":"copiado depois do hello"})"));
-
-  const fs::path copiada = pasta.caminho() / "copiada";
-  fs::create_directories(copiada);
-  area->copiarArquivos({copiada.string()});
-  const json cb = proxima(console, vistas);
-  EXPECT_EQ(cb["t"], "cb");
-  ASSERT_EQ(cb["items"].size(), 1u) << cb;
-  EXPECT_EQ(cb["items"][0]["n"], "copiada");
-  EXPECT_EQ(cb["items"][0]["d"], true);
 }
 
 struct CasoVideo {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/plataforma_falsa.h"
 #include "unit/ui/ui_falsa.h"
 
 namespace quorva {
@@ -17,35 +18,35 @@ TEST(JanelaChatUi, AbreUmaVezAcordaEReabreDepoisDeSair) {
   Conversa& conversa = chat.conversa();
 
   conversa.chatReceber("oi");
-  ASSERT_EQ(ui.janelas.size(), 1u);
-  const OpcoesJanela& o = ui.janelas[0].opcoes;
+  ASSERT_EQ(ui.abertas.size(), 1u);
+  const OpcoesJanela& o = ui.abertas[0].opcoes;
   EXPECT_EQ(o.tipo, TipoJanelaUi::normal);
   EXPECT_EQ(o.titulo, "Chat");
   EXPECT_EQ(o.tamanho, (TamanhoUi{380, 540}));
   EXPECT_EQ(o.minimo, (TamanhoUi{320, 380}));
   EXPECT_EQ(o.margem, 16);
   EXPECT_EQ(o.margemSemArea, 60);
-  EXPECT_EQ(ui.janelas[0].fio->postados.size(), 1u);  // the wake
+  EXPECT_EQ(ui.abertas[0].fio->postadas.size(), 1u);  // the wake
 
   conversa.chatReceber("tudo bem?");
-  ASSERT_EQ(ui.janelas.size(), 1u);
-  auto& primeira = ui.janelas[0];
-  ASSERT_EQ(primeira.fio->postados.size(), 2u);
+  ASSERT_EQ(ui.abertas.size(), 1u);
+  auto& primeira = ui.abertas[0];
+  ASSERT_EQ(primeira.fio->postadas.size(), 2u);
 
   // The window's thread: made, then the posted wakes run on its controller.
   JanelaAbertaFalsa janela;
   primeira.controle->aberta(janela);
-  for (auto& f : primeira.fio->postados) f(*primeira.controle, janela);
+  for (auto& f : primeira.fio->postadas) f(*primeira.controle, janela);
   EXPECT_EQ(janela.beeps, 2);  // the opening, then the second message
 
   primeira.aoSair();  // the user closed it
   conversa.chatReceber("de novo");
-  ASSERT_EQ(ui.janelas.size(), 2u);
+  ASSERT_EQ(ui.abertas.size(), 2u);
   EXPECT_EQ(conversa.chatHistorico().size(), 3u);
 
   conversa.chatEncerrar();
-  EXPECT_EQ(ui.janelas[1].fio->fechamentos, 1);
-  EXPECT_EQ(ui.janelas[0].fio->fechamentos, 0);
+  EXPECT_TRUE(ui.abertas[1].fio->fechada);
+  EXPECT_FALSE(ui.abertas[0].fio->fechada);
   EXPECT_TRUE(enviados.empty());
 }
 
@@ -54,7 +55,7 @@ TEST(JanelaChatUi, SemJanelaNaoAcordaNemFecha) {
   Chat chat(ui, [](const std::string&) {}, [](std::string) {});
   chat.conversa().chatClienteEnvia("oi");
   chat.conversa().chatEncerrar();
-  EXPECT_TRUE(ui.janelas.empty());
+  EXPECT_TRUE(ui.abertas.empty());
 }
 
 TEST(JanelaDesenhoUi, AbreRepintaEFecha) {
@@ -62,19 +63,19 @@ TEST(JanelaDesenhoUi, AbreRepintaEFecha) {
   Sobreposicao s(ui, [] { return Retangulo{0, 0, 1920, 1080}; }, [](auto, auto) { return true; });
   const PontoNormal pts[] = {{0.5, 0.5}};
   s.desenho().desenhoRecebido(&s, "p", 1, pts);
-  ASSERT_EQ(ui.janelas.size(), 1u);
-  auto& j = ui.janelas[0];
+  ASSERT_EQ(ui.abertas.size(), 1u);
+  auto& j = ui.abertas[0];
   EXPECT_EQ(j.opcoes.tipo, TipoJanelaUi::sobreposicao);
   s.desenho().desenhoRecebido(&s, "p", 1, pts);
-  EXPECT_EQ(ui.janelas.size(), 1u);
+  EXPECT_EQ(ui.abertas.size(), 1u);
 
   JanelaAbertaFalsa janela;
   j.controle->aberta(janela);
-  for (auto& f : j.fio->postados) f(*j.controle, janela);
+  for (auto& f : j.fio->postadas) f(*j.controle, janela);
   EXPECT_EQ(janela.invalidacoes, 2);
 
   s.desenho().drFechar();
-  EXPECT_EQ(j.fio->fechamentos, 1);
+  EXPECT_TRUE(j.fio->fechada);
   j.aoSair();
   EXPECT_FALSE(s.desenho().janelaAberta());
 }

@@ -130,29 +130,4 @@ inline std::vector<OpPintura> opsArred(int x, int y, int w, int h, int r, CorArg
           opElipse({x, y + h - 2 * r, 2 * r, 2 * r}, cor),    opElipse({x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r}, cor)};
 }
 
-struct FioFalso : FioJanela {
-  std::vector<std::function<void(ControleJanela&, JanelaAberta&)>> postados;
-  int fechamentos = 0;
-  void postar(std::function<void(ControleJanela&, JanelaAberta&)> f) override { postados.push_back(std::move(f)); }
-  void fechar() override { ++fechamentos; }
-};
-
-// Keeps each window's options, controller and leaving call; nothing runs by itself.
-struct UiFalsa : Ui {
-  struct Janela {
-    OpcoesJanela opcoes;
-    std::unique_ptr<ControleJanela> controle;
-    std::function<void()> aoSair;
-    std::shared_ptr<FioFalso> fio;
-  };
-  std::vector<Janela> janelas;
-
-  std::shared_ptr<FioJanela> abrir(const OpcoesJanela& opcoes, std::unique_ptr<ControleJanela> controle,
-                                   std::function<void()> aoSair) override {
-    auto fio = std::make_shared<FioFalso>();
-    janelas.push_back({opcoes, std::move(controle), std::move(aoSair), fio});
-    return fio;
-  }
-};
-
 }  // namespace quorva::teste

@@ -162,7 +162,9 @@ UiX11::UiX11() : UiX11(OrigemSessaoX11::doSistema()) {}
 UiX11::UiX11(OrigemSessaoX11 origem, std::chrono::milliseconds verificacao)
     : origem_(std::move(origem)), verificacao_(verificacao) {}
 
-UiX11::~UiX11() {
+UiX11::~UiX11() { fecharTodas(); }
+
+void UiX11::fecharTodas() {
   std::vector<Fio> fios;
   {
     const std::lock_guard<std::mutex> l(mu_);

@@ -31,6 +31,7 @@ class UiX11 final : public Ui {
 
   std::shared_ptr<FioJanela> abrir(const OpcoesJanela& opcoes, std::unique_ptr<ControleJanela> controle,
                                    std::function<void()> aoSair) override;
+  void fecharTodas() override;
 
   struct EstadoFio;
 
