@@ -48,10 +48,21 @@ void JanelaDesenhoUi::abrir() {
                        [&desenho] { desenho.janelaSaiu(); });
   std::lock_guard lk(mu_);
   fio_ = std::move(fio);
+  // A request left in a window that closed never ran; the new window paints itself anyway.
+  repintarPendente_->store(false);
 }
 
 void JanelaDesenhoUi::repintar() {
-  if (const auto f = fio()) f->postar([](ControleJanela&, JanelaAberta& j) { j.invalidar(); });
+  // A flood of strokes leaves one request in the window's queue, not one per stroke.
+  if (repintarPendente_->exchange(true)) return;
+  if (const auto f = fio()) {
+    f->postar([pendente = repintarPendente_](ControleJanela&, JanelaAberta& j) {
+      pendente->store(false);
+      j.invalidar();
+    });
+  } else {
+    repintarPendente_->store(false);
+  }
 }
 
 void JanelaDesenhoUi::fechar() {

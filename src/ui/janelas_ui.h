@@ -7,6 +7,7 @@
 // have ended (the Ui stopped) before the owner goes.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,8 @@ class JanelaDesenhoUi : public JanelaDesenho {
   Ui& ui_;
   const ControleDesenho::Capturado capturado_;
   Desenho* desenho_ = nullptr;
+  // A repaint is posted and has not run yet; shared with the posted call, which may outlive this.
+  const std::shared_ptr<std::atomic<bool>> repintarPendente_ = std::make_shared<std::atomic<bool>>(false);
   mutable std::mutex mu_;
   std::shared_ptr<FioJanela> fio_;  // mu_
 };

@@ -69,9 +69,16 @@ TEST(JanelaDesenhoUi, AbreRepintaEFecha) {
   s.desenho().desenhoRecebido(&s, "p", 1, pts);
   EXPECT_EQ(ui.abertas.size(), 1u);
 
+  // Strokes coming faster than the window repaints leave one repaint in its queue.
+  ASSERT_EQ(j.fio->postadas.size(), 1u);
   JanelaAbertaFalsa janela;
   j.controle->aberta(janela);
-  for (auto& f : j.fio->postadas) f(*j.controle, janela);
+  j.fio->postadas[0](*j.controle, janela);
+  EXPECT_EQ(janela.invalidacoes, 1);
+  // Once it ran, the next stroke asks again.
+  s.desenho().desenhoRecebido(&s, "p", 1, pts);
+  ASSERT_EQ(j.fio->postadas.size(), 2u);
+  j.fio->postadas[1](*j.controle, janela);
   EXPECT_EQ(janela.invalidacoes, 2);
 
   s.desenho().drFechar();
