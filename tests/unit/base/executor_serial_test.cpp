@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <thread>
 #include <condition_variable>
 #include <future>
@@ -111,7 +110,7 @@ TEST(ExecutorSerial, ComLimiteRecusaQuandoCheioEAvisa) {
   ExecutorSerial fila("teste", 16);
   std::atomic<int> transbordos{0};
   fila.aoTransbordar([&] { ++transbordos; });
-  std::latch comecou(1);
+  std::promise<void> comecou;
   std::promise<void> portao;
   auto aberto = portao.get_future().share();
   std::mutex mu;
@@ -119,10 +118,10 @@ TEST(ExecutorSerial, ComLimiteRecusaQuandoCheioEAvisa) {
   std::vector<std::thread::id> fios;
 
   ASSERT_TRUE(fila.postar([&] {
-    comecou.count_down();
+    comecou.set_value();
     aberto.wait();
   }));
-  comecou.wait();  // the worker holds the first closure; the queue is empty again
+  comecou.get_future().wait();  // the worker holds the first closure; the queue is empty again
   for (int i = 0; i < 16; ++i) {
     ASSERT_TRUE(fila.postar([&, i] {
       std::lock_guard lk(mu);
@@ -158,13 +157,13 @@ TEST(ExecutorSerial, FluxoOrdenadoRecusaTudoDepoisDoPrimeiroTransbordo) {
   ExecutorSerial fila("teste", 1, ExecutorSerial::AoEncher::recusarDaiEmDiante);
   std::promise<void> portao;
   auto aberto = portao.get_future().share();
-  std::latch comecou(1);
+  std::promise<void> comecou;
   std::vector<int> ordem;
   ASSERT_TRUE(fila.postar([&] {
-    comecou.count_down();
+    comecou.set_value();
     aberto.wait();
   }));
-  comecou.wait();
+  comecou.get_future().wait();
   ASSERT_TRUE(fila.postar([&] { ordem.push_back(1); }));
   EXPECT_FALSE(fila.postar([&] { ordem.push_back(2); }));
   portao.set_value();

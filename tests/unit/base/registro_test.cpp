@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,12 +12,12 @@ namespace {
 
 // An output whose writes wait until the test lets them go.
 struct SaidaRetida final : SaidaLog {
-  std::latch* entrou;
+  std::promise<void>* entrou;
   std::shared_future<void> liberada;
   mutable std::string recebido;
-  SaidaRetida(std::latch* e, std::shared_future<void> l) : entrou(e), liberada(std::move(l)) {}
+  SaidaRetida(std::promise<void>* e, std::shared_future<void> l) : entrou(e), liberada(std::move(l)) {}
   void escrever(std::string_view linha) const noexcept override {
-    entrou->count_down();
+    entrou->set_value();
     liberada.wait();
     recebido = linha;
   }
@@ -31,13 +30,13 @@ struct SaidaNula final : SaidaLog {
 // Redirecting the log while another thread is writing a line must not pull the output (a file and
 // its descriptor) from under that writer: the old output lives until the line is done.
 TEST(Registro, SaidaTrocadaDuranteUmaEscritaViveAteElaTerminar) {
-  std::latch entrou(1);
+  std::promise<void> entrou;
   std::promise<void> liberar;
   auto retida = std::make_shared<SaidaRetida>(&entrou, liberar.get_future().share());
   const std::weak_ptr<SaidaRetida> fraca = retida;
   direcionarLog(retida);
   std::thread escritor([] { logLinha("linha em andamento"); });
-  entrou.wait();
+  entrou.get_future().wait();
   direcionarLog(std::make_shared<SaidaNula>());
   retida.reset();
   EXPECT_FALSE(fraca.expired());
