@@ -11,6 +11,9 @@
 // whatever thread stops a pipeline) in thread-local storage the leak checker cannot see from the
 // thread's end; that is OpenSSL's own bookkeeping, suppressed by its one entry point.
 //
+// fontconfig (under pango, for the agent's windows) parses its configuration once and keeps it for
+// the process; its library carries no symbols to name a function by, so it is named by module.
+//
 // ThreadSanitizer: GLib's locks are invisible to it, so the memory functions GLib calls (memcpy,
 // memset, strcmp...) look like races between GStreamer's own threads. Accesses made from code that
 // is not instrumented are ignored; every access from this project's code is still checked.
@@ -18,7 +21,7 @@ extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_init\nleak:RAND_get0_private\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_init\nleak:RAND_get0_private\nleak:libfontconfig.so\n"; }
 
 extern "C" const char* __tsan_default_options();
 extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
